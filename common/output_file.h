@@ -1,0 +1,47 @@
+// Safe replacement of an output file. The file is reserved when a run starts (a
+// temporary file is created beside the target, which tells early whether the
+// target's directory can take it) and committed at the end of a successful run:
+// the whole image is written in one go, flushed to disk and renamed over the
+// target. A run that fails never commits, and the destructor removes the
+// temporary file, so an existing target stays byte for byte as it was and no new
+// or partial file appears.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace corvanta {
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    // Creates the temporary file beside `path`. Returns false when that is not
+    // possible (missing directory, a parent that is not a directory, ...); errno
+    // then holds the reason.
+    bool open(const std::string& path);
+
+    // Writes `bytes` to the temporary file, flushes it and renames it over the
+    // target. Throws FatalError "cannot write '<path>': <reason>\n" on failure,
+    // naming the target as the user gave it; the temporary file is removed then.
+    void commit(std::span<const std::uint8_t> bytes);
+
+    const std::string& path() const { return path_; }
+
+private:
+    void discard();
+
+    std::string path_;
+    std::string temp_path_;
+    int fd_ = -1;
+};
+
+// Writes a whole file the same safe way in one call (open, then commit); an
+// open failure is reported like a failed write.
+void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace corvanta

@@ -1,0 +1,50 @@
+#include "common/output_image.h"
+
+#include <algorithm>
+
+#include "common/bytes.h"
+
+namespace corvanta {
+
+void OutputImage::write(std::span<const std::uint8_t> data) {
+    if (data.empty()) {
+        // Like a zero-byte write to a file: the file ends here.
+        bytes_.resize(pos_);
+        return;
+    }
+    if (bytes_.size() < pos_ + data.size()) bytes_.resize(pos_ + data.size());
+    std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    pos_ += data.size();
+}
+
+void OutputImage::write_le(std::uint32_t value, std::size_t width) {
+    std::uint8_t field[4];
+    put_le(field, value, width);
+    write(std::span<const std::uint8_t>(field, width));
+}
+
+std::uint32_t OutputImage::read_le(std::size_t width) {
+    std::span<const std::uint8_t> rest;
+    if (pos_ < bytes_.size()) rest = std::span<const std::uint8_t>(bytes_).subspan(pos_);
+    const std::uint32_t value = get_le(rest, width);
+    pos_ += width;
+    return value;
+}
+
+void write_counted_string(OutputImage& out, const std::optional<std::string_view>& text) {
+    if (!text) {
+        out.write_u16(0);
+        out.write({});
+        return;
+    }
+    // The length field wraps at 65536, and exactly that many bytes follow, as a
+    // reader of the file will take them.
+    const auto length = static_cast<std::uint16_t>(text->size() + 1);
+    std::vector<std::uint8_t> bytes(text->begin(), text->end());
+    bytes.push_back(0);
+    bytes.resize(length);
+    out.write_u16(length);
+    out.write(bytes);
+}
+
+}  // namespace corvanta

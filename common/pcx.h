@@ -1,0 +1,36 @@
+// Loader for 256-colour, 8-bit, single-plane, run-length encoded PCX pictures.
+//
+// The picture is placed at the canvas's top-left corner whatever its xmin and ymin;
+// columns beyond 319 and rows beyond 199 are dropped, and what the picture does not
+// cover stays 0. Every encoded row is bytes-per-line long when that is at least the
+// width (the padding is dropped); runs carry over from one row to the next. Pixel
+// data that ends early leaves the rest 0. The palette (the file's last 768 bytes)
+// is converted to 6-bit components.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "common/canvas.h"
+
+namespace corvanta {
+
+// Allocates the whole-file buffer; returns null when no memory can be had, in which
+// case the loader reads the file byte by byte instead (same result).
+using PcxBufferAllocator = std::unique_ptr<std::uint8_t[]> (*)(std::size_t size);
+std::unique_ptr<std::uint8_t[]> default_pcx_buffer_allocator(std::size_t size);
+
+// Clears `canvas` (when given), then decodes the picture at `path` into it and its
+// palette into `palette` (when given). Returns false when the file cannot be
+// opened; the canvas is then clear and the palette untouched. A file shorter than
+// header plus palette leaves the palette untouched too.
+bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette,
+              PcxBufferAllocator allocate = default_pcx_buffer_allocator);
+
+// The same decoding on bytes already in memory (fuzzing, tests).
+void decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette);
+
+}  // namespace corvanta

@@ -1,0 +1,139 @@
+#include "common/script_reader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "common/error.h"
+
+namespace corvanta {
+namespace {
+
+constexpr std::uint8_t carriage_return = 13;
+constexpr std::uint8_t line_feed = 10;
+constexpr std::uint8_t end_of_text = 26;  // Ctrl-Z ends a text-mode file
+
+bool is_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool ScriptReader::open(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    open_text(contents);
+    return true;
+}
+
+void ScriptReader::open_text(std::string_view contents) {
+    input_.clear();
+    input_.reserve(contents.size());
+    for (const char c : contents) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == end_of_text) break;
+        if (byte != carriage_return) input_.push_back(byte);
+    }
+    pos_ = 0;
+}
+
+bool ScriptReader::next_line() {
+    if (pos_ >= input_.size()) return false;
+    std::size_t end = pos_;
+    while (end < input_.size() && end - pos_ < max_read_bytes) {
+        if (input_[end++] == line_feed) break;
+    }
+    // The read is handled as a zero-terminated text: a zero byte inside it ends
+    // the text there, and the last byte of that text is removed.
+    std::string read(input_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                     input_.begin() + static_cast<std::ptrdiff_t>(end));
+    pos_ = end;
+    const auto zero = read.find('\0');
+    if (zero != std::string::npos) read.resize(zero);
+    if (!read.empty()) read.pop_back();
+    line_ = std::move(read);
+    ++line_number_;
+    take_value();
+    return true;
+}
+
+void ScriptReader::take_value() {
+    const auto equals = line_.find('=');
+    if (equals == std::string::npos) return;
+    value_column_ = equals + 1;
+    has_value_column_ = true;
+    const std::string_view value = std::string_view(line_).substr(value_column_);
+    integer_value_ = parse_integer(value);
+    real_value_ = parse_real(value);
+}
+
+std::string ScriptReader::value_text() const {
+    if (!has_value_column_ || value_column_ >= line_.size()) return {};
+    return line_.substr(value_column_);
+}
+
+bool keyword_matches(std::string_view text, std::string_view keyword) {
+    return text.substr(0, keyword.size()) == keyword;
+}
+
+bool is_significant_line(std::string_view text) {
+    if (!text.empty() && text.front() == '/') return false;
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte >= 33 && byte <= 127) return true;
+    }
+    return false;
+}
+
+void to_upper_in_place(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+std::int32_t parse_integer(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_space(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint32_t value = 0;  // unsigned: overflow wraps instead of being undefined
+    while (i < text.size() && is_digit(text[i])) {
+        value = value * 10u + static_cast<std::uint32_t>(text[i++] - '0');
+    }
+    if (negative) value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
+double parse_real(std::string_view text) {
+    // Take the longest prefix of the plain decimal form and let strtod convert it,
+    // so that nothing else strtod knows (hexadecimal, inf, nan) is accepted.
+    std::size_t i = 0;
+    while (i < text.size() && is_space(text[i])) ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && is_digit(text[j])) {
+            while (j < text.size() && is_digit(text[j])) ++j;
+            i = j;
+        }
+    }
+    const std::string number(text.substr(start, i - start));
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::string unknown_command_warning(std::string_view line, int line_number) {
+    return "WARNING:  Unknown command " + std::string(line) + " in line " + std::to_string(line_number) +
+           " \n";
+}
+
+}  // namespace corvanta

@@ -1,0 +1,76 @@
+// Reads a script line by line, the way both compilers see it.
+//
+// The script is read in text mode: carriage returns vanish wherever they stand and
+// a Ctrl-Z byte ends the input. Each read takes the bytes up to and including the
+// next line feed, but never more than 999; the last byte of every read is then
+// removed, whatever it is (normally the line feed; a final line without one loses
+// its last character; an overlong line is split, losing its 999th byte).
+//
+// A line holding "=" sets the value items: the text after the first "=", that text
+// read as a decimal integer and as a real number. They keep their values through
+// lines without "=", and the value text keeps its column: on such a line it is the
+// part of the current line from that column on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvanta {
+
+inline constexpr std::size_t max_read_bytes = 999;
+
+class ScriptReader {
+public:
+    // Opens and reads the whole script. Returns false when it cannot be opened.
+    bool open(const std::string& path);
+    // Uses `contents` as the script (tests, fuzzing).
+    void open_text(std::string_view contents);
+
+    // Reads the next line; false at the end of the script.
+    bool next_line();
+
+    // The current line (its last byte already removed), without the terminating zero.
+    const std::string& line() const { return line_; }
+    std::string value_text() const;
+    std::int32_t integer_value() const { return integer_value_; }
+    double real_value() const { return real_value_; }
+    // Number of reads so far: the first line of the script is line 1.
+    int line_number() const { return line_number_; }
+
+private:
+    void take_value();
+
+    std::vector<std::uint8_t> input_;  // after text-mode translation
+    std::size_t pos_ = 0;
+    std::string line_;
+    std::size_t value_column_ = 0;
+    bool has_value_column_ = false;
+    std::int32_t integer_value_ = 0;
+    double real_value_ = 0.0;
+    int line_number_ = 0;
+};
+
+// True when `text` begins with `keyword` (same case; nothing skipped).
+bool keyword_matches(std::string_view text, std::string_view keyword);
+
+// False for empty lines, lines of blanks and control bytes (bytes 128-255 count as
+// blanks) and comment lines beginning with "/".
+bool is_significant_line(std::string_view text);
+
+// "a" to "z" become capitals; every other byte stays.
+void to_upper_in_place(std::string& text);
+
+// Decimal integer as C's atoi reads it: leading white space, one optional sign,
+// digits up to the first other byte; no digits give 0; overflow wraps silently.
+std::int32_t parse_integer(std::string_view text);
+// Real number: white space, sign, digits with optional point and fraction, optional
+// exponent, read as far as the form holds; 0 when nothing can be read.
+double parse_real(std::string_view text);
+
+// The unknown-command warning for a line nobody recognised.
+std::string unknown_command_warning(std::string_view line, int line_number);
+
+}  // namespace corvanta

@@ -1,0 +1,116 @@
+#include "tests/support/test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace corvanta::testing {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::file(std::string_view name) const { return (path_ / name).string(); }
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string read_text_file(const std::filesystem::path& path) {
+    auto bytes = read_file(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+void write_file(const std::filesystem::path& path, std::string_view contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& contents) {
+    write_file(path, std::string_view(reinterpret_cast<const char*>(contents.data()), contents.size()));
+}
+
+std::string test_data(std::string_view relative) {
+    return std::string(CORVANTA_TEST_DATA) + "/" + std::string(relative);
+}
+
+std::string shell_quote(std::string_view text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
+    }
+    return quoted + "'";
+}
+
+CommandResult run_command(const std::string& command, const std::filesystem::path& cwd) {
+    const std::string full = "cd " + shell_quote(cwd.string()) + " && " + command;
+    CommandResult result;
+    FILE* pipe = popen(full.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+}  // namespace corvanta::testing
+
+namespace corvanta::testing {
+
+std::vector<std::uint8_t> encode_pcx(int width, int height, const std::vector<std::uint8_t>& pixels,
+                                     const std::vector<std::uint8_t>& palette, int bytes_per_line) {
+    if (bytes_per_line == 0) bytes_per_line = width;
+    std::vector<std::uint8_t> file(128, 0);
+    auto put16 = [&](std::size_t at, int value) {
+        file[at] = static_cast<std::uint8_t>(value);
+        file[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    };
+    file[0] = 10;  // manufacturer
+    file[1] = 5;   // version
+    file[2] = 1;   // run-length encoding
+    file[3] = 8;   // bits per pixel
+    put16(8, width - 1);
+    put16(10, height - 1);
+    file[65] = 1;  // planes
+    put16(66, bytes_per_line);
+    for (int y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(bytes_per_line), 0);
+        for (int x = 0; x < width && x < bytes_per_line; ++x) {
+            row[static_cast<std::size_t>(x)] = pixels[static_cast<std::size_t>(y * width + x)];
+        }
+        for (std::size_t i = 0; i < row.size();) {
+            std::size_t run = 1;
+            while (i + run < row.size() && run < 63 && row[i + run] == row[i]) ++run;
+            if (run > 1 || row[i] >= 192) {
+                file.push_back(static_cast<std::uint8_t>(192 + run));
+            }
+            file.push_back(row[i]);
+            i += run;
+        }
+    }
+    file.push_back(12);
+    std::vector<std::uint8_t> pal = palette;
+    pal.resize(768, 0);
+    file.insert(file.end(), pal.begin(), pal.end());
+    return file;
+}
+
+}  // namespace corvanta::testing

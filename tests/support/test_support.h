@@ -1,0 +1,59 @@
+// Helpers shared by the test binaries.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvanta::testing {
+
+// A fresh directory under the system's temporary directory, removed with its
+// contents when the object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // path() / name, as a string.
+    std::string file(std::string_view name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
+std::string read_text_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view contents);
+void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& contents);
+
+// Path of a file below tests/data.
+std::string test_data(std::string_view relative);
+
+// Runs a command line through the shell with the working directory `cwd`;
+// returns the exit status and standard output.
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+CommandResult run_command(const std::string& command, const std::filesystem::path& cwd);
+
+// Quotes a text for the shell.
+std::string shell_quote(std::string_view text);
+
+}  // namespace corvanta::testing
+
+namespace corvanta::testing {
+
+// A minimal 8-bit, one-plane, run-length encoded PCX file of `width` x `height`
+// pixels (row-major indices) with a 256-colour palette of 8-bit components (768
+// bytes; zeros when empty). Rows are padded to `bytes_per_line` (0: the width).
+std::vector<std::uint8_t> encode_pcx(int width, int height, const std::vector<std::uint8_t>& pixels,
+                                     const std::vector<std::uint8_t>& palette = {},
+                                     int bytes_per_line = 0);
+
+}  // namespace corvanta::testing
