@@ -1,6 +1,7 @@
 #include "common/sprite.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "common/bytes.h"
@@ -12,6 +13,13 @@ namespace {
 enum Opcode : std::uint16_t { position_word = 0, run_word = 1, row_word = 2, end_word = 3 };
 
 constexpr bool is_opaque(std::uint8_t v) { return v != 0 && v != 255; }
+
+// Most of a canvas is background: a whole row of zeros is recognised in one
+// comparison instead of pixel by pixel.
+bool all_zero(const std::uint8_t* first, std::size_t count) {
+    static constexpr std::uint8_t zeros[canvas_width] = {};
+    return count <= canvas_width && std::memcmp(first, zeros, count) == 0;
+}
 
 // Counts the stream's bytes and, when given a buffer, writes them into it.
 class StreamWriter {
@@ -43,6 +51,11 @@ std::uint32_t Sprite::encode(const Canvas& canvas, int x, int y, int w, int h, s
     // the canvas they carry whatever the canvas holds there.
     std::vector<std::uint8_t> row(w >= 0 ? static_cast<std::size_t>(w) + 1 : 0);
     for (int r = 0; r <= h; ++r) {
+        const int cy = y + r;
+        if (cy >= 0 && cy < canvas_height && x >= 0 && x + w < canvas_width &&
+            all_zero(canvas.data() + static_cast<std::size_t>(cy) * canvas_width + x, static_cast<std::size_t>(w) + 1)) {
+            continue;
+        }
         bool any_opaque = false;
         for (int k = 0; k <= w; ++k) {
             const std::uint8_t v = canvas_pixel(canvas, x + k, y + r);
@@ -82,16 +95,28 @@ void Sprite::cut(const Canvas& canvas, int x0, int y0, int w, int h, std::string
     release();
     int min_x = 5000, min_y = 5000, max_x = 0, max_y = 0;
     bool found = false;
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < w; ++i) {
-            const std::uint8_t v = canvas_pixel(canvas, x0 + i, y0 + j);
-            if (v == 0) continue;
-            found = true;
-            if (v == 255) continue;
-            min_x = std::min(min_x, i);
-            max_x = std::max(max_x, i);
-            min_y = std::min(min_y, j);
-            max_y = std::max(max_y, j);
+    if (w > 0 && h > 0) {
+        // Positions outside the canvas read as 255: found, but never part of the box.
+        const int left = std::max(x0, 0), right = std::min(x0 + w, canvas_width);
+        const int top = std::max(y0, 0), bottom = std::min(y0 + h, canvas_height);
+        found = left > x0 || top > y0 || right < x0 + w || bottom < y0 + h;
+        for (int cy = top; cy < bottom; ++cy) {
+            const std::uint8_t* row = canvas.data() + static_cast<std::size_t>(cy) * canvas_width;
+            if (all_zero(row + left, static_cast<std::size_t>(right - left))) continue;
+            int first = -1, last = -1;
+            for (int cx = left; cx < right; ++cx) {
+                const std::uint8_t v = row[cx];
+                if (v == 0) continue;
+                found = true;
+                if (v == 255) continue;
+                if (first < 0) first = cx;
+                last = cx;
+            }
+            if (first < 0) continue;
+            min_x = std::min(min_x, first - x0);
+            max_x = std::max(max_x, last - x0);
+            min_y = std::min(min_y, cy - y0);
+            max_y = std::max(max_y, cy - y0);
         }
     }
     // The box is computed before the outcome is looked at: an area without an
