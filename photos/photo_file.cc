@@ -1,0 +1,51 @@
+#include "photos/photo_file.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "common/bytes.h"
+
+namespace corvanta::photos {
+
+namespace {
+
+// Appends the record of photo n; a number the script never defined gets an empty one.
+void write_record(OutputImage& out, PhotoTable& photos, int n) {
+    std::unique_ptr<PhotoRecord>& record = photos[static_cast<std::size_t>(n)];
+    if (record) {
+        record->write(out);
+    } else {
+        PhotoRecord empty;
+        empty.write(out);
+    }
+}
+
+}  // namespace
+
+void write_photo_file(OutputImage& out, PhotoTable& photos, int count) {
+    const std::size_t table_bytes = photo_file_entry_bytes * static_cast<std::size_t>(count);
+    std::vector<std::uint8_t> table(table_bytes);
+
+    // The records differ in size: a first pass writes them once to find where
+    // each one will start behind the table...
+    out.seek(photo_file_table_offset);
+    for (int n = 0; n < count; ++n) {
+        const std::size_t entry = photo_file_entry_bytes * static_cast<std::size_t>(n);
+        put_le(std::span<std::uint8_t>(table).subspan(entry),
+               static_cast<std::uint32_t>(out.tell() + table_bytes), photo_file_entry_bytes);
+        write_record(out, photos, n);
+    }
+
+    out.seek(photo_file_count_offset);
+    out.write_le(static_cast<std::uint32_t>(count), photo_file_count_bytes);
+
+    // ...then the table goes in front of them (one write, so with no photos the
+    // empty write ends the file right there) and the records are written again
+    // in their final place, over the first pass.
+    out.seek(photo_file_table_offset);
+    out.write(table);
+    for (int n = 0; n < count; ++n) write_record(out, photos, n);
+}
+
+}  // namespace corvanta::photos

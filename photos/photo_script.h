@@ -1,0 +1,74 @@
+// The photo script: six keywords that build one PhotoRecord per photo number.
+//
+//   PHOTO NUMBER=n   starts photo n afresh (0 to 199) and makes it the current photo
+//   PHOTO PATH=dir/  prefix glued in front of every later picture name
+//   SEX=MALE|FEMALE  the current photo's sex
+//   FILENAME=name    loads the picture, masks it to the photo area, shows it and
+//                    cuts the current photo's sprite out of it
+//   X=v, Y=v         move the current photo's sprite v pixels left / up
+//
+// A line runs every keyword it begins with (same case), in table order; a line
+// that begins with none is ignored. Per-photo lines before the first
+// PHOTO NUMBER line are ignored as well.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/canvas.h"
+#include "common/script_reader.h"
+#include "common/sprite.h"
+#include "photos/display.h"
+#include "photos/photo_file.h"
+
+namespace corvanta::photos {
+
+// The photo area of a picture: columns 0-139 of rows 120-199. Everything else is
+// masked to 0 before the sprite is cut.
+inline constexpr int photo_area_width = 140;
+inline constexpr int photo_area_top = 120;
+
+// The cut searches columns 0-318 and rows 0-198: one column and one row short of
+// the screen. A picture reaching row 198 still carries row 199 in its stream.
+inline constexpr int photo_cut_width = canvas_width - 1;
+inline constexpr int photo_cut_height = canvas_height - 1;
+
+class PhotoScript {
+public:
+    explicit PhotoScript(Display& display) : display_(display) {}
+
+    // Reads the script to its end, running every line through the keyword table.
+    void compile(ScriptReader& script);
+
+    PhotoTable& photos() { return photos_; }
+    // Highest photo number seen plus one: the number of records to write.
+    int photo_count() const { return photo_count_; }
+
+private:
+    using Handler = void (PhotoScript::*)(const ScriptReader& script);
+    struct Keyword {
+        std::string_view word;
+        Handler handler;
+    };
+    static const Keyword keywords[];
+
+    void photo_number(const ScriptReader& script);
+    void photo_path(const ScriptReader& script);
+    void sex(const ScriptReader& script);
+    void filename(const ScriptReader& script);
+    void move_left(const ScriptReader& script);
+    void move_up(const ScriptReader& script);
+
+    // The record that per-photo lines act on, or null before the first PHOTO NUMBER.
+    PhotoRecord* current_photo();
+    void mask_to_photo_area();
+
+    Display& display_;
+    PhotoTable photos_;
+    int photo_count_ = 0;
+    int current_number_ = -1;
+    std::string photo_path_;
+    Palette palette_{};  // palette of the last picture loaded
+};
+
+}  // namespace corvanta::photos

@@ -1,0 +1,79 @@
+// Picture previews: every screen a FILENAME line shows, as an indexed PNG, and a
+// contact sheet of every photo's final sprite.
+//
+// Files, in the preview directory:
+//   photo-NNN.png     the masked 320 x 200 screen of photo NNN (three digits),
+//                     indices as on the screen, the picture's palette as its PLTE
+//   photo-NNN-2.png   the second picture shown for the same photo number in one
+//                     run, then photo-NNN-3.png, ...
+//   photos.png        the contact sheet (RGB): one labelled cell per photo 0 .. count - 1
+//
+// Everything is built in memory during the run; nothing reaches the disk until
+// write() is called at the end of a successful run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/canvas.h"
+#include "photos/photo_file.h"
+
+namespace corvanta::photos {
+
+struct PreviewFile {
+    std::string name;
+    std::vector<std::uint8_t> png;
+};
+
+// Contact sheet layout: cells of cell_width x cell_height in up to
+// contact_sheet_columns columns. Each cell has its picture area on top, a label
+// strip with the photo number below it, and a one-pixel border on its right and
+// bottom edges.
+inline constexpr int contact_sheet_columns = 10;
+inline constexpr int cell_width = 150;
+inline constexpr int cell_height = 100;
+inline constexpr int cell_border = 1;
+inline constexpr int cell_label_height = 13;
+inline constexpr int cell_picture_width = cell_width - cell_border;
+inline constexpr int cell_picture_height = cell_height - cell_border - cell_label_height;
+
+// 6-bit palette components (0-63) scaled to 8 bits: v * 255 / 63.
+std::array<std::uint8_t, palette_bytes> palette_to_rgb8(const Palette& palette);
+
+// Where the top-left pixel of a sprite of width x height pixels is drawn for photo
+// `index` on the contact sheet: centred in the cell's picture area.
+struct SheetPoint {
+    int x;
+    int y;
+};
+SheetPoint contact_sheet_sprite_origin(int index, int width, int height);
+
+class PreviewCollector {
+public:
+    PreviewCollector();
+
+    // Takes the screen as it is shown for photo `photo_number` (0-199): encodes it
+    // as the next photo-NNN PNG and remembers the palette for the contact sheet.
+    void add_screen(int photo_number, const Canvas& canvas, const Palette& palette);
+
+    const std::vector<PreviewFile>& screens() const { return screens_; }
+
+    // The contact sheet of photos 0 .. count - 1: each photo's sprite (its whole
+    // stream, drawn in the colours of the picture it was cut from), labelled with
+    // its number; photos without a sprite get an empty cell.
+    std::vector<std::uint8_t> contact_sheet(const PhotoTable& photos, int count) const;
+
+    // Creates `directory` when it is missing (one level), then writes every screen
+    // and the contact sheet "photos.png" into it, each file replaced safely. Throws
+    // FatalError naming the file and the reason when that fails.
+    void write(const std::string& directory, const PhotoTable& photos, int count) const;
+
+private:
+    std::vector<PreviewFile> screens_;
+    std::array<int, max_photos> shown_count_{};  // screens shown so far, per photo number
+    std::vector<Palette> palettes_;              // last palette shown, per photo number
+};
+
+}  // namespace corvanta::photos
