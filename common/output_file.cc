@@ -71,9 +71,9 @@ void OutputFile::commit(std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            const int error = n < 0 ? errno : ENOSPC;  // no progress: treat as a full disk
             discard();
             fail_write(path_, error);
         }
@@ -97,6 +97,12 @@ void OutputFile::commit(std::span<const std::uint8_t> bytes) {
         fail_write(path_, error);
     }
     temp_path_.clear();
+    // Make the rename itself durable; a directory that cannot be synced is no error.
+    const int directory = ::open(directory_of(path_).c_str(), O_RDONLY | O_DIRECTORY);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
+    }
 }
 
 void OutputFile::discard() {

@@ -1,5 +1,7 @@
 #include "common/pcx.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -150,6 +152,9 @@ bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBuff
         std::FILE* f;
         ~Closer() { std::fclose(f); }
     } closer{file};
+    // A directory opens here but is no picture (and has no usable length).
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) return false;
 
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);

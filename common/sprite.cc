@@ -153,7 +153,7 @@ void Sprite::write(OutputImage& out) const {
     out.write_u8(reserved);
     out.write_u8(data_not_owned);
     // Always a write of its own, also when empty: an empty one ends the file here.
-    out.write(std::span<const std::uint8_t>(data_.data(), size));
+    out.write(data_);
 }
 
 void Sprite::release() {

@@ -58,6 +58,12 @@ std::string shell_quote(std::string_view text) {
     return quoted + "'";
 }
 
+std::string program_command(const std::string& exe) {
+    const char* wrapper = std::getenv("CORVANTA_TEST_WRAPPER");
+    std::string command = wrapper && *wrapper ? std::string(wrapper) + " " : std::string();
+    return command + shell_quote(exe);
+}
+
 CommandResult run_command(const std::string& command, const std::filesystem::path& cwd) {
     const std::string full = "cd " + shell_quote(cwd.string()) + " && " + command;
     CommandResult result;

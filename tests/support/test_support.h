@@ -45,6 +45,11 @@ CommandResult run_command(const std::string& command, const std::filesystem::pat
 // Quotes a text for the shell.
 std::string shell_quote(std::string_view text);
 
+// The start of a command line that runs a built program (CORVANTA_ENEMIES_EXE,
+// CORVANTA_PHOTOS_EXE): the quoted path, behind the wrapper given in the
+// environment variable CORVANTA_TEST_WRAPPER (for example a valgrind command line).
+std::string program_command(const std::string& exe);
+
 }  // namespace corvanta::testing
 
 namespace corvanta::testing {

@@ -1,0 +1,64 @@
+// The shared toolkit's hot paths on a full-screen picture: decoding a 320 x 200
+// PCX file (from memory and from the file) and cutting its sprite.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/canvas.h"
+#include "common/pcx.h"
+#include "common/sprite.h"
+
+namespace {
+
+const std::string picture_path = std::string(CORVANTA_TEST_DATA) + "/pcx/magick_320x200_scene.pcx";
+
+std::vector<std::uint8_t> read_picture() {
+    std::ifstream in(picture_path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + picture_path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_DecodePcxFromMemory(benchmark::State& state) {
+    const auto file = read_picture();
+    corvanta::Canvas canvas;
+    corvanta::Palette palette;
+    for (auto _ : state) {
+        corvanta::decode_pcx(file, &canvas, &palette);
+        benchmark::DoNotOptimize(canvas.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
+}
+BENCHMARK(BM_DecodePcxFromMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadPcxFromFile(benchmark::State& state) {
+    corvanta::Canvas canvas;
+    corvanta::Palette palette;
+    for (auto _ : state) {
+        if (!corvanta::load_pcx(picture_path, &canvas, &palette)) {
+            state.SkipWithError("cannot open the picture");
+            break;
+        }
+        benchmark::DoNotOptimize(canvas.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LoadPcxFromFile)->Unit(benchmark::kMicrosecond);
+
+void BM_CutSpriteFromFullCanvas(benchmark::State& state) {
+    corvanta::Canvas canvas;
+    corvanta::decode_pcx(read_picture(), &canvas, nullptr);
+    corvanta::Sprite sprite;
+    for (auto _ : state) {
+        sprite.cut(canvas, 0, 0, corvanta::canvas_width, corvanta::canvas_height, "magick_320x200_scene.pcx");
+        benchmark::DoNotOptimize(sprite.data().data());
+    }
+    state.counters["stream_bytes"] = sprite.size;
+}
+BENCHMARK(BM_CutSpriteFromFullCanvas)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

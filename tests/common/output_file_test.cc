@@ -1,0 +1,218 @@
+#include "common/output_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "tests/support/test_support.h"
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+using Bytes = std::vector<std::uint8_t>;
+
+// The names in a directory: shows any temporary file left behind.
+std::set<std::string> entries(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+const Bytes old_contents = {'o', 'l', 'd', '\n'};
+const Bytes new_contents = {'n', 'e', 'w', 0, 1, 2, 3};
+
+TEST(OutputFile, NewFileAppearsOnlyOnCommit) {
+    TempDir dir;
+    const std::string path = dir.file("out.bin");
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.open(path));
+        EXPECT_FALSE(fs::exists(path)) << "nothing appears under the target's name before the commit";
+        file.commit(new_contents);
+        EXPECT_EQ(read_file(path), new_contents);
+    }
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"});
+
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.open(dir.file("never.bin")));
+    }
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"}) << "no commit: no file, no temporary file";
+
+    write_file_atomically(dir.file("empty.bin"), {});
+    EXPECT_TRUE(read_file(dir.file("empty.bin")).empty());
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"out.bin", "empty.bin"}));
+}
+
+TEST(OutputFile, ExistingFileIsReplacedOnlyOnCommit) {
+    TempDir dir;
+    const std::string path = dir.file("out.bin");
+    write_file(path, Bytes(5000, 'x'));
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.open(path));
+        // A failed run: the object goes away without a commit.
+    }
+    EXPECT_EQ(read_file(path), Bytes(5000, 'x'));
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"});
+
+    // A shorter image replaces a longer file whole: nothing of the old one remains.
+    write_file_atomically(path, new_contents);
+    EXPECT_EQ(read_file(path), new_contents);
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"});
+}
+
+TEST(OutputFile, OpenFailsWhereNoFileCanBeCreated) {
+    TempDir dir;
+    write_file(dir.file("plain"), old_contents);
+    fs::create_directory(dir.file("folder"));
+    struct Case {
+        const char* name;
+        std::string path;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing directory", dir.file("missing/out.bin"), ENOENT},
+        {"a parent that is a regular file", dir.file("plain/out.bin"), ENOTDIR},
+        {"the target is a directory", dir.file("folder"), EISDIR},
+        {"a path ending in a slash", dir.file("folder") + "/", EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputFile file;
+        errno = 0;
+        EXPECT_FALSE(file.open(c.path));
+        EXPECT_EQ(errno, c.error);
+        try {
+            write_file_atomically(c.path, new_contents);
+            ADD_FAILURE() << "no error";
+        } catch (const FatalError& error) {
+            EXPECT_EQ(error.message(), "cannot write '" + c.path + "': " + std::strerror(c.error) + "\n");
+            EXPECT_EQ(error.status(), exit_failure);
+        }
+    }
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"plain", "folder"}));
+    EXPECT_TRUE(fs::is_empty(dir.file("folder")));
+    EXPECT_EQ(read_file(dir.file("plain")), old_contents);
+}
+
+// The rename at the end fails when the target became a non-empty directory while
+// the run went on: the error names the target and the temporary file goes.
+TEST(OutputFile, FailedRenameIsReportedAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir.file("out.bin");
+    OutputFile file;
+    ASSERT_TRUE(file.open(path));
+    fs::create_directory(path);
+    write_file(dir.file("out.bin/inside"), old_contents);
+    try {
+        file.commit(new_contents);
+        ADD_FAILURE() << "no error";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.message().rfind("cannot write '" + path + "': ", 0), 0u) << error.message();
+        EXPECT_EQ(error.message().back(), '\n');
+    }
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"});
+    EXPECT_EQ(read_file(dir.file("out.bin/inside")), old_contents);
+}
+
+// In a child process limited to 1000-byte files (with SIGXFSZ ignored, so that the
+// write fails with EFBIG instead of killing it), commits a larger image to
+// `path` from `cwd` and sends back the error message.
+std::string commit_under_file_size_limit(const std::string& cwd, const std::string& path, std::size_t bytes) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return "pipe failed";
+    const pid_t child = ::fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        std::string message = "no error\n";
+        const rlimit limit{1000, 1000};
+        if (::chdir(cwd.c_str()) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR ||
+            ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            message = "child set-up failed\n";
+        } else {
+            try {
+                write_file_atomically(path, Bytes(bytes, 'n'));
+            } catch (const FatalError& error) {
+                message = error.message();
+            }
+        }
+        const ssize_t ignored = ::write(pipe_fds[1], message.data(), message.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string message;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) message.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) message += " (child did not exit normally)";
+    return message;
+}
+
+TEST(OutputFile, FailedWriteNamesTheFileAsGivenAndKeepsTheOldOne) {
+    TempDir dir;
+    fs::create_directory(dir.file("sub"));
+    write_file(dir.file("sub/out.bin"), old_contents);
+    EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "sub/../sub/out.bin", 5000),
+              "cannot write 'sub/../sub/out.bin': File too large\n");
+    EXPECT_EQ(read_file(dir.file("sub/out.bin")), old_contents);
+    EXPECT_EQ(entries(dir.file("sub")), std::set<std::string>{"out.bin"});
+
+    // A new file does not appear either, and within the limit the commit works.
+    EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "new.bin", 1001),
+              "cannot write 'new.bin': File too large\n");
+    EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "new.bin", 1000), "no error\n");
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"sub", "new.bin"}));
+    EXPECT_EQ(read_file(dir.file("new.bin")), Bytes(1000, 'n'));
+}
+
+TEST(OutputFile, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
+    TempDir dir;
+    for (const mode_t mode : {0600, 0640, 0755, 0444}) {
+        SCOPED_TRACE(mode);
+        const std::string path = dir.file("kept-" + std::to_string(mode));
+        write_file(path, old_contents);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        write_file_atomically(path, new_contents);
+        EXPECT_EQ(read_file(path), new_contents);
+        EXPECT_EQ(mode_of(path), mode);
+    }
+    for (const mode_t mask : {022, 077}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        const std::string path = dir.file("new-" + std::to_string(mask));
+        write_file_atomically(path, new_contents);
+        ::umask(previous);
+        EXPECT_EQ(mode_of(path), 0666 & ~mask);
+    }
+}
+
+}  // namespace
+}  // namespace corvanta

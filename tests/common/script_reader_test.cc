@@ -1,0 +1,324 @@
+#include "common/script_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace corvanta {
+namespace {
+
+using testing::TempDir;
+using testing::write_file;
+
+// Every line the reader delivers, with its line number.
+struct ReadLine {
+    std::string text;
+    int number;
+    bool operator==(const ReadLine&) const = default;
+};
+
+std::vector<ReadLine> read_all(ScriptReader& reader) {
+    std::vector<ReadLine> lines;
+    while (reader.next_line()) lines.push_back({reader.line(), reader.line_number()});
+    return lines;
+}
+
+std::vector<ReadLine> numbered(const std::vector<std::string>& texts) {
+    std::vector<ReadLine> lines;
+    for (std::size_t i = 0; i < texts.size(); ++i) lines.push_back({texts[i], static_cast<int>(i) + 1});
+    return lines;
+}
+
+void PrintTo(const ReadLine& line, std::ostream* os) { *os << line.number << ":\"" << line.text << "\""; }
+
+struct SplitCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;
+};
+
+TEST(ScriptReader, CutsTheInputIntoLinesInTextMode) {
+    using namespace std::string_literals;
+    const std::vector<SplitCase> cases = {
+        {"lf line ends", "A=1\nB\n", {"A=1", "B"}},
+        {"cr lf line ends read alike", "A=1\r\nB\r\n", {"A=1", "B"}},
+        {"carriage returns vanish anywhere", "A\r=\r1\r\n\rB\r\r\n", {"A=1", "B"}},
+        {"a lone carriage return is no line end", "A\rB\n", {"AB"}},
+        {"blank lines are lines", "\n\nX\n", {"", "", "X"}},
+        {"last line without line feed loses its last character", "NAME=A\nSECRET", {"NAME=A", "SECRE"}},
+        {"a one-byte last line comes out empty", "A\nB", {"A", ""}},
+        {"ctrl-z ends the input, whatever follows", "ONE\nTWO\x1aTHREE\nFOUR\n", {"ONE", "TW"}},
+        {"ctrl-z right after a line feed", "ONE\n\x1a\nTWO\n", {"ONE"}},
+        {"ctrl-z first: no line at all", "\x1a" "A\n", {}},
+        {"empty input", "", {}},
+        {"only carriage returns", "\r\r\r", {}},
+        {"a zero byte ends the text of its read", "AB\0CD\nEF\n"s, {"A", "EF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptReader reader;
+        reader.open_text(c.input);
+        EXPECT_EQ(read_all(reader), numbered(c.lines));
+        EXPECT_FALSE(reader.next_line()) << "the end stays the end";
+    }
+}
+
+// A read takes at most 999 bytes and loses its last one: an overlong physical line
+// arrives as several lines of 998 characters and a rest, each counted as a line.
+TEST(ScriptReader, SplitsOverlongLinesIntoReadsOf999Bytes) {
+    auto digits = [](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('0' + i % 10);
+        return s;
+    };
+    struct Case {
+        std::size_t length;
+        std::string ending;
+        std::vector<std::string> lines;  // besides the "NEXT" line that follows
+    };
+    const std::string long_line = digits(2500);
+    const std::vector<Case> cases = {
+        {998, "\n", {long_line.substr(0, 998)}},
+        // Carriage returns are gone before the bytes are counted.
+        {998, "\r\n", {long_line.substr(0, 998)}},
+        // 999 characters fill the read: the 999th is lost, the line feed is a line.
+        {999, "\n", {long_line.substr(0, 998), ""}},
+        {1000, "\n", {long_line.substr(0, 998), long_line.substr(999, 1)}},
+        {2500, "\n", {long_line.substr(0, 998), long_line.substr(999, 998), long_line.substr(1998, 502)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " characters and " + std::to_string(c.ending.size()) + " line-end bytes");
+        ScriptReader reader;
+        reader.open_text(long_line.substr(0, c.length) + c.ending + "NEXT\n");
+        auto expected = c.lines;
+        expected.push_back("NEXT");
+        EXPECT_EQ(read_all(reader), numbered(expected));
+    }
+}
+
+// The value items belong to the reader: a line with "=" sets them, a line without
+// leaves them, and the value text keeps its column on the lines that follow.
+TEST(ScriptReader, ValueItemsComeFromTheLastLineWithAnEqualsSign) {
+    struct Step {
+        std::string line;
+        std::string value_text;
+        std::int32_t integer;
+        double real;
+    };
+    const std::vector<Step> steps = {
+        {"START", "", 0, 0.0},  // before any "=": empty and zero
+        {"ARM POWER=3", "3", 3, 3.0},
+        {"/ a comment=9 sets them all the same", "9 sets them all the same", 9, 9.0},
+        {"NAME=", "", 0, 0.0},
+        {"RATE=0.25", "0.25", 0, 0.25},
+        {"COUNT=12 robots", "12 robots", 12, 12.0},
+        {"LEVEL=   -7", "   -7", -7, -7.0},
+        {"NAME = 5", " 5", 5, 5.0},
+        {"A=B=7", "B=7", 0, 0.0},
+        {"X=7", "7", 7, 7.0},
+        // No "=": the numbers stay, the text is this line from column 2 on.
+        {"NO VALUE HERE", " VALUE HERE", 7, 7.0},
+        {"AB", "", 7, 7.0},
+        {"ABC", "C", 7, 7.0},
+        {"", "", 7, 7.0},
+        {"LONGER NAME=-2.5e1", "-2.5e1", -2, -25.0},
+        {"0123456789ABCDE", "CDE", -2, -25.0},
+    };
+    std::string script;
+    for (const auto& s : steps) script += s.line + "\r\n";
+    ScriptReader reader;
+    reader.open_text(script);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.line);
+        ASSERT_TRUE(reader.next_line());
+        EXPECT_EQ(reader.line(), s.line) << "the line itself is not changed";
+        EXPECT_EQ(reader.value_text(), s.value_text);
+        EXPECT_EQ(reader.integer_value(), s.integer);
+        EXPECT_DOUBLE_EQ(reader.real_value(), s.real);
+    }
+    EXPECT_FALSE(reader.next_line());
+}
+
+TEST(ScriptReader, IntegerValueReadsLikeAtoiAndWrapsOnOverflow) {
+    struct Case {
+        const char* text;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"  +17x", 17},
+        {"\t\n\v\f\r 8", 8},
+        {"-0", 0},
+        {"007", 7},
+        {"12 34", 12},
+        {"1e3", 1},
+        {"0x1F", 0},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"+-3", 0},
+        {"- 3", 0},
+        {"\x80" "5", 0},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", INT_MIN},
+        {"4294967296", 0},
+        {"4294967301", 5},
+        {"-4294967295", 1},
+        {"99999999999", 1215752191},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_integer(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(ScriptReader, RealValueReadsThePlainDecimalFormAsFarAsItHolds) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"0.25", 0.25},
+        {"  -1.5e2x", -150.0},
+        {"+3", 3.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"-.5", -0.5},
+        {"2E-1", 0.2},
+        {"1e+2", 100.0},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {"1.5.3", 1.5},
+        {"1,5", 1.0},
+        {"\t 7", 7.0},
+        {"", 0.0},
+        {"abc", 0.0},
+        {"-", 0.0},
+        {".", 0.0},
+        {"+.e5", 0.0},
+        {"e5", 0.0},
+        {"0x10", 0.0},
+        {"inf", 0.0},
+        {"nan", 0.0},
+        {"- 1", 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(parse_real(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(ScriptReader, KeywordMatchesWhenTheTextBeginsWithIt) {
+    struct Case {
+        const char* text;
+        const char* keyword;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"NAME=Kara", "NAME", true},
+        {"NAMEPLATE=x", "NAME", true},
+        {"NAME =5", "NAME", true},
+        {"PAGE10=text", "PAGE1", true},
+        {"PAGE10=text", "PAGE10", true},
+        {"PAGE1=text", "PAGE10", false},
+        {"ENEMY=3", "ENEMY=", true},
+        {"ENEMY 3", "ENEMY=", false},
+        {"name=Kara", "NAME", false},
+        {" NAME=Kara", "NAME", false},
+        {"NAM", "NAME", false},
+        {"", "A", false},
+        {"FEMALE", "MALE", false},
+        {"MALE", "FEMALE", false},
+        {"MALE", "MALE", true},
+        {"anything", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keyword_matches(c.text, c.keyword), c.matches) << '"' << c.text << "\" vs \"" << c.keyword << '"';
+    }
+}
+
+TEST(ScriptReader, SignificantLinesHoldAVisibleByteAndAreNoComments) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        bool significant;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"   \t ", false},
+        {"\x01\x1f \x0b"s, false},
+        {"/ comment", false},
+        {"/", false},
+        {"//ARM POWER=3", false},
+        {" /not first", true},
+        {"\x80\xa0\xff", false},         // bytes 128-255 count like blanks
+        {"\xc3\xa9\xc3\xa8  ", false},   // so a line of accented letters is blank
+        {"\x80!\x80", true},
+        {"!", true},                     // 33
+        {"\x7f", true},                  // 127
+        {"SECRE", true},
+        {"  x", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_significant_line(c.text), c.significant) << testing::shell_quote(c.text);
+    }
+}
+
+TEST(ScriptReader, ToUpperChangesOnlyLowerCaseAsciiLetters) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    std::string upper = all;
+    to_upper_in_place(upper);
+    ASSERT_EQ(upper.size(), 256u);
+    for (int b = 0; b < 256; ++b) {
+        const int expected = (b >= 'a' && b <= 'z') ? b - 32 : b;
+        EXPECT_EQ(static_cast<std::uint8_t>(upper[static_cast<std::size_t>(b)]), expected) << "byte " << b;
+    }
+}
+
+TEST(ScriptReader, UnknownCommandWarningHasTheExactText) {
+    EXPECT_EQ(unknown_command_warning("SECRE", 12), "WARNING:  Unknown command SECRE in line 12 \n");
+    EXPECT_EQ(unknown_command_warning("", 1), "WARNING:  Unknown command  in line 1 \n");
+    // The line is text, never a format.
+    EXPECT_EQ(unknown_command_warning("SPEED=100% %s%n %d", 3),
+              "WARNING:  Unknown command SPEED=100% %s%n %d in line 3 \n");
+}
+
+// The last line of a script without a line feed arrives shortened, and is then
+// reported with its line number like any line nobody recognised.
+TEST(ScriptReader, ReadsAScriptFileAndReportsItsShortenedLastLine) {
+    TempDir dir;
+    write_file(dir.file("script.txt"), std::string("NAME=Kara\r\n\r\n/ note\r\nSECRET"));
+    ScriptReader reader;
+    ASSERT_TRUE(reader.open(dir.file("script.txt")));
+    const auto lines = read_all(reader);
+    ASSERT_EQ(lines, numbered({"NAME=Kara", "", "/ note", "SECRE"}));
+    std::string warnings;
+    for (const auto& l : lines) {
+        if (is_significant_line(l.text) && !keyword_matches(l.text, "NAME")) {
+            warnings += unknown_command_warning(l.text, l.number);
+        }
+    }
+    EXPECT_EQ(warnings, "WARNING:  Unknown command SECRE in line 4 \n");
+    EXPECT_EQ(reader.value_text(), "");
+    EXPECT_EQ(reader.line(), "SECRE");
+}
+
+// A path that names no readable file is reported by open, never thrown.
+TEST(ScriptReader, OpenFailsForAMissingFileOrADirectory) {
+    TempDir dir;
+    for (const auto& path : {dir.file("missing.txt"), dir.path().string()}) {
+        SCOPED_TRACE(path);
+        ScriptReader reader;
+        bool opened = true;
+        EXPECT_NO_THROW(opened = reader.open(path));
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(reader.next_line());
+    }
+}
+
+}  // namespace
+}  // namespace corvanta
