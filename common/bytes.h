@@ -13,9 +13,10 @@
 
 namespace corvanta {
 
+// Fields are at most 4 bytes wide; wider requests stop there.
 // Stores the low `width` bytes of `value` at `out[0..width)`, least significant first.
 inline void put_le(std::span<std::uint8_t> out, std::uint32_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width && i < out.size(); ++i) {
+    for (std::size_t i = 0; i < width && i < 4 && i < out.size(); ++i) {
         out[i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 }
@@ -23,7 +24,7 @@ inline void put_le(std::span<std::uint8_t> out, std::uint32_t value, std::size_t
 // Reads `width` bytes least significant first; bytes outside `in` read as 0.
 inline std::uint32_t get_le(std::span<const std::uint8_t> in, std::size_t width) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < width && i < in.size(); ++i) {
+    for (std::size_t i = 0; i < width && i < 4 && i < in.size(); ++i) {
         value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
     }
     return value;

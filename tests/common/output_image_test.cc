@@ -163,8 +163,8 @@ TEST(OutputImage, CountedStrings) {
         image.write(Bytes(8, 0xEE));
         image.seek(1);
         write_counted_string(image, c.text ? std::optional<std::string_view>(*c.text) : std::nullopt);
-        Bytes expected = {0xEE};
-        expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
+        Bytes expected(1 + c.bytes.size(), 0xEE);
+        std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + 1);
         // Only a length of 0 makes an empty write, which ends the image.
         if (c.bytes.size() > 2) expected.resize(std::max<std::size_t>(expected.size(), 8), 0xEE);
         EXPECT_EQ(image.bytes(), expected);

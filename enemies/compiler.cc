@@ -1,0 +1,80 @@
+#include "enemies/compiler.h"
+
+#include <array>
+#include <vector>
+
+#include "common/error.h"
+#include "enemies/keywords.h"
+
+namespace corvanta::enemies {
+
+CompileState::CompileState(const CompileOptions& options, Console& console)
+    : console(console), no_enemies(options.no_enemies), language(options.language_file) {}
+
+std::string CompileState::value_text() const { return reader.value_text(); }
+
+std::string_view CompileState::fit_text(std::string_view text, std::size_t max_chars) {
+    if (text.size() <= max_chars) return text;
+    warn_text_cut(static_cast<int>(max_chars));
+    return text.substr(0, max_chars);
+}
+
+void CompileState::warn_text_cut(int kept) {
+    warn(format("WARNING:  Text too long in line %i, cut to %i characters \n", reader.line_number(), kept));
+}
+
+namespace {
+
+// The rows of the keyword table grouped by their keyword's first byte, each group
+// in table order: a line is only tested against the keywords that can begin it.
+using KeywordIndex = std::array<std::vector<const Keyword*>, 256>;
+
+const KeywordIndex& keyword_index() {
+    static const KeywordIndex index = [] {
+        KeywordIndex rows;
+        for (const Keyword& keyword : keyword_table) {
+            rows[static_cast<unsigned char>(keyword.text.front())].push_back(&keyword);
+        }
+        return rows;
+    }();
+    return index;
+}
+
+void dispatch(CompileState& state) {
+    const std::string& line = state.reader.line();
+    if (line.empty()) return;
+    for (const Keyword* keyword : keyword_index()[static_cast<unsigned char>(line.front())]) {
+        if (!keyword_matches(line, keyword->text)) continue;
+        state.recognised = true;
+        keyword->handler(state);
+        if (state.stop_reading) return;
+    }
+}
+
+// Reads lines until the script ends (or the first enemy under the "no enemies"
+// rule); true when the whole script was read.
+bool read_script(CompileState& state) {
+    while (state.reader.next_line()) {
+        state.recognised = false;
+        tournament_keywords::description_line(state);
+        if (!state.tournament->description_mode) dispatch(state);
+        if (state.stop_reading) return false;
+        if (!state.recognised && is_significant_line(state.reader.line())) {
+            state.console.print(unknown_command_warning(state.reader.line(), state.reader.line_number()));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+OutputImage compile_tournament(const CompileOptions& options, Console& console) {
+    CompileState state(options, console);
+    if (!state.reader.open(options.script_path)) fail("Script file not found.");
+    if (read_script(state)) ++state.enemy_count;
+    tournament_keywords::finish_enemies(state);
+    finish_tournament_file(state.output, *state.tournament, state.enemy_count, state.current_enemy != -1);
+    return std::move(state.output);
+}
+
+}  // namespace corvanta::enemies

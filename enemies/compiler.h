@@ -1,0 +1,63 @@
+// The tournament compiler's run: the state it keeps while it reads a script, the
+// line loop, and the sequence of enemies.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/canvas.h"
+#include "common/console.h"
+#include "common/output_image.h"
+#include "common/script_reader.h"
+#include "enemies/language_file.h"
+#include "enemies/pilot_record.h"
+#include "enemies/tournament_file.h"
+
+namespace corvanta::enemies {
+
+struct CompileOptions {
+    std::string script_path;
+    // Stop reading at the first "ENEMY=" line: the file gets the tournament alone.
+    bool no_enemies = false;
+    // Where the robot names are read from.
+    std::string language_file = default_language_file;
+};
+
+// Everything a run keeps; the keyword handlers work on it.
+struct CompileState {
+    CompileState(const CompileOptions& options, Console& console);
+
+    Console& console;
+    ScriptReader reader;
+    bool recognised = false;  // some handler took the current line
+    bool no_enemies;
+    bool stop_reading = false;
+
+    std::int16_t current_enemy = -1;  // -1: no enemy yet
+    std::int16_t enemy_count = 0;     // highest enemy number so far; one more after the script
+    PilotRecord record;               // the enemy being filled
+    std::uint16_t offense_addition = 0;
+    std::uint16_t defense_addition = 0;
+    std::string robot_text;  // the value of the last "ROBOT" line, in capitals
+
+    std::unique_ptr<Tournament> tournament = std::make_unique<Tournament>();
+    std::unique_ptr<Canvas> canvas = std::make_unique<Canvas>();
+    LanguageFile language;
+    OutputImage output;
+
+    // The current line's value text.
+    std::string value_text() const;
+    // `text`, or its first `max_chars` characters with a warning when it is longer.
+    std::string_view fit_text(std::string_view text, std::size_t max_chars);
+    // The warning for a text of the current line that was cut to `kept` characters.
+    void warn_text_cut(int kept);
+    void warn(const std::string& message) { console.print(message); }
+};
+
+// Reads the script and builds the whole tournament file in memory. Throws
+// FatalError for a script that cannot be opened and for every fatal condition.
+OutputImage compile_tournament(const CompileOptions& options, Console& console);
+
+}  // namespace corvanta::enemies

@@ -1,0 +1,80 @@
+#include <string>
+
+#include "common/script_reader.h"
+#include "enemies/keywords.h"
+
+namespace corvanta::enemies::pilot_keywords {
+
+namespace {
+
+constexpr int robot_name_text = 32;  // robot names 0 to 10 are language texts 32 to 42
+constexpr int robot_names = 11;
+constexpr std::int8_t random_robot = -1;
+constexpr std::string_view random_robot_word = "RANDOM";
+
+// Two's complement 32-bit arithmetic, as the game's fields hold it.
+std::uint32_t bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+}  // namespace
+
+void no_movement(CompileState& state) { state.record.set(pilot_field::movement_flag, 0); }
+
+void secret(CompileState& state) {
+    state.record.set(pilot_field::secret_flag, 1);
+    state.record.set(pilot_field::movement_flag, 0);
+}
+
+void required_enemy(CompileState& state) {
+    // Stored as the enemy number plus one, so that 0 means "none".
+    state.record.set(pilot_field::required_enemy, bits(state.reader.integer_value()) + 1);
+}
+
+void name(CompileState& state) {
+    const std::string text = state.value_text();
+    state.record.set_name(state.fit_text(text, pilot_field::name_max_chars));
+}
+
+void offense_addition(CompileState& state) {
+    state.offense_addition = static_cast<std::uint16_t>(state.reader.integer_value());
+}
+
+void defense_addition(CompileState& state) {
+    state.defense_addition = static_cast<std::uint16_t>(state.reader.integer_value());
+}
+
+void offense(CompileState& state) {
+    state.record.set(pilot_field::offense, state.offense_addition + bits(state.reader.integer_value()));
+}
+
+void defense(CompileState& state) {
+    state.record.set(pilot_field::defense, state.defense_addition + bits(state.reader.integer_value()));
+}
+
+void money(CompileState& state) {
+    const Tournament& tournament = *state.tournament;
+    // Before the first enemy the current enemy is -1, which adds the downgrade once.
+    const std::uint32_t downgrade = bits(state.current_enemy) * bits(tournament.money_downgrade_per_rank);
+    state.record.set(pilot_field::money,
+                     bits(state.reader.integer_value()) + bits(tournament.money_upgrade) - downgrade);
+}
+
+void robot(CompileState& state) {
+    state.record.set(pilot_field::robot, 0);
+    std::string value = state.value_text();
+    to_upper_in_place(value);
+    state.robot_text = value;
+    if (keyword_matches(value, random_robot_word)) {
+        state.record.set(pilot_field::robot, static_cast<std::uint8_t>(random_robot));
+        return;
+    }
+    for (int robot = 0; robot < robot_names; ++robot) {
+        std::string& robot_name = state.language.text(robot_name_text + robot);
+        to_upper_in_place(robot_name);
+        if (keyword_matches(value, std::string_view(robot_name).substr(0, robot_name.find('\0')))) {
+            state.record.set(pilot_field::robot, static_cast<std::uint32_t>(robot));
+            return;
+        }
+    }
+}
+
+}  // namespace corvanta::enemies::pilot_keywords

@@ -1,0 +1,88 @@
+#include "enemies/valuation.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/error.h"
+
+namespace corvanta::enemies {
+
+namespace {
+
+struct RobotPrice {
+    std::int32_t base;
+    std::int32_t level_unit;
+};
+
+constexpr std::array<RobotPrice, robot_kinds> robot_prices{{
+    {20000, 380}, {36000, 400}, {26000, 350}, {28000, 400}, {29000, 500}, {32000, 330},
+    {25000, 420}, {30000, 370}, {24000, 450}, {22000, 360}, {75000, 700},
+}};
+
+// Sum of the level factors 0, 1, 3, 7, 12, 18, 30, 50, 75, 120 up to each level.
+constexpr std::array<std::int32_t, valued_levels> level_factor_sums{0, 1, 4, 11, 23, 41, 71, 121, 196, 316};
+
+struct WeightedUpgrade {
+    const PilotField& level;
+    std::int32_t weight;
+};
+
+const std::array<WeightedUpgrade, 6> weighted_upgrades{{
+    {pilot_field::arm_speed, 2},
+    {pilot_field::arm_power, 2},
+    {pilot_field::leg_speed, 2},
+    {pilot_field::leg_power, 2},
+    {pilot_field::armor, 5},
+    {pilot_field::stun_resistance, 3},
+}};
+
+constexpr std::int32_t value_percent = 85;  // the robot value is 85 % of its price
+constexpr int random_robot_row = 0;
+constexpr std::int32_t assets_per_worth_point = 380;
+
+// Signed 32-bit addition that wraps like the file's two's complement fields.
+std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+void value_robot(PilotRecord& record) {
+    const std::int32_t robot = std::max(record.get_signed(pilot_field::robot), random_robot_row);
+    const RobotPrice& price = robot_prices[static_cast<std::size_t>(std::min(robot, robot_kinds - 1))];
+    std::int32_t sum = 0;
+    for (const auto& upgrade : weighted_upgrades) {
+        const auto level = std::min<std::uint32_t>(record.get(upgrade.level), valued_levels - 1);
+        sum += price.level_unit * upgrade.weight * level_factor_sums[level];
+    }
+    sum += price.base;
+    record.set(pilot_field::robot_value, static_cast<std::uint32_t>(sum * value_percent / 100));
+}
+
+std::int32_t pilot_worth(PilotRecord& record) {
+    const std::uint32_t robot = record.get(pilot_field::robot);
+    record.set(pilot_field::robot, 0);
+    value_robot(record);
+    record.set(pilot_field::robot, robot);
+
+    std::int32_t assets = record.get_signed(pilot_field::robot_value) * 100 / value_percent;
+    if (record.get_signed(pilot_field::robot) < 0) assets -= robot_prices[random_robot_row].base;
+    assets = wrapping_add(assets, record.get_signed(pilot_field::money));
+
+    const auto power = static_cast<std::int32_t>(record.get(pilot_field::power));
+    const auto endurance = static_cast<std::int32_t>(record.get(pilot_field::endurance));
+    const auto speed = static_cast<std::int32_t>(record.get(pilot_field::speed));
+    return 3 * power + 3 * endurance + 3 * speed + record.get_signed(pilot_field::offense) / 2 +
+           record.get_signed(pilot_field::defense) / 2 + assets / assets_per_worth_point;
+}
+
+std::string pilot_summary_line(PilotRecord& record, std::int16_t rank, std::string_view robot_text) {
+    const std::int32_t worth = pilot_worth(record);
+    const std::string name(record.name());
+    const std::string robot(robot_text.substr(0, robot_text.find('\0')));
+    return format("%s rank %i robot %s worth:%i  winnings %li\n", name.c_str(), static_cast<int>(rank),
+                  robot.c_str(), static_cast<int>(worth),
+                  static_cast<long>(record.get_signed(pilot_field::winnings)));
+}
+
+}  // namespace corvanta::enemies

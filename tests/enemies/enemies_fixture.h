@@ -1,0 +1,85 @@
+// Runs the tournament compiler in-process on a script written into a fresh
+// directory, with a language file of known robot names.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+#include "common/error.h"
+#include "enemies/enemies.h"
+#include "enemies/language_file.h"
+#include "tests/enemies/tournament_decoder.h"
+#include "tests/support/test_support.h"
+
+namespace corvanta::enemies::testing {
+
+// Robot names 0 to 10 of the test language file (texts 32 to 42).
+inline const std::vector<std::string>& robot_names() {
+    static const std::vector<std::string> names{"Bulwark", "Kestrel", "Ironclad", "Mantis",   "Harrow",  "Talon",
+                                                "Quarry",  "Vortex",  "Lancer",   "Basilisk", "Colossus"};
+    return names;
+}
+
+inline std::vector<std::string> language_texts() {
+    std::vector<std::string> texts;
+    for (int n = 1; n <= 31; ++n) texts.push_back("Menu text " + std::to_string(n));
+    for (const auto& name : robot_names()) texts.push_back(name);
+    return texts;
+}
+
+struct CompileResult {
+    int status = -1;
+    std::string output;
+    bool file_written = false;
+    std::vector<std::uint8_t> file;
+
+    DecodedTournament decoded() const { return decode_tournament(file); }
+};
+
+class EnemiesTest : public ::testing::Test {
+protected:
+    EnemiesTest() { corvanta::testing::write_file(language_path(), build_language_file(language_texts())); }
+
+    std::string language_path() const { return dir_.file("english.dat"); }
+    std::string path(std::string_view name) const { return dir_.file(name); }
+    std::string output_path() const { return dir_.file("out.trn"); }
+
+    // Writes the script file and returns its path.
+    std::string write_script(std::string_view script) {
+        corvanta::testing::write_file(path("script.txt"), script);
+        return path("script.txt");
+    }
+
+    // Runs `enemies <script> <output> [extra...]` on the given script text.
+    CompileResult compile(std::string_view script, const std::vector<std::string>& extra = {}) {
+        std::error_code ignored;
+        std::filesystem::remove(output_path(), ignored);
+        std::vector<std::string> args{write_script(script), output_path()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    }
+
+    // Runs the program on `args`; the output file is read back from output_path().
+    CompileResult run(const std::vector<std::string>& args) {
+        CompileResult result;
+        Console console(result.output);
+        try {
+            result.status = run_with_settings(args, console, RunSettings{language_path()});
+        } catch (const FatalError& error) {
+            console.print(error.message());
+            result.status = error.status();
+        }
+        result.file_written = std::filesystem::exists(output_path());
+        if (result.file_written) result.file = corvanta::testing::read_file(output_path());
+        return result;
+    }
+
+    corvanta::testing::TempDir dir_;
+};
+
+}  // namespace corvanta::enemies::testing
