@@ -37,14 +37,17 @@ void write_counted_string(OutputImage& out, const std::optional<std::string_view
         out.write({});
         return;
     }
-    // The length field wraps at 65536, and exactly that many bytes follow, as a
-    // reader of the file will take them.
+    // The length field wraps at 65536, and exactly that many bytes follow (the
+    // text, then its zero), as a reader of the file will take them.
     const auto length = static_cast<std::uint16_t>(text->size() + 1);
-    std::vector<std::uint8_t> bytes(text->begin(), text->end());
-    bytes.push_back(0);
-    bytes.resize(length);
     out.write_u16(length);
-    out.write(bytes);
+    if (length == 0) {
+        out.write({});
+        return;
+    }
+    const std::size_t text_bytes = std::min<std::size_t>(length, text->size());
+    if (text_bytes > 0) out.write(as_bytes(text->substr(0, text_bytes)));  // never an empty write here
+    if (text_bytes < length) out.write_u8(0);
 }
 
 }  // namespace corvanta

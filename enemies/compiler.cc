@@ -70,7 +70,11 @@ bool read_script(CompileState& state) {
 
 OutputImage compile_tournament(const CompileOptions& options, Console& console) {
     CompileState state(options, console);
-    if (!state.reader.open(options.script_path)) fail("Script file not found.");
+    if (options.script_text) {
+        state.reader.open_text(*options.script_text);
+    } else if (!state.reader.open(options.script_path)) {
+        fail("Script file not found.");
+    }
     if (read_script(state)) ++state.enemy_count;
     tournament_keywords::finish_enemies(state);
     finish_tournament_file(state.output, *state.tournament, state.enemy_count, state.current_enemy != -1);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ namespace corvanta::enemies {
 
 struct CompileOptions {
     std::string script_path;
+    // The script itself, read in place of script_path when set (fuzzing, tests).
+    std::optional<std::string> script_text;
     // Stop reading at the first "ENEMY=" line: the file gets the tournament alone.
     bool no_enemies = false;
     // Where the robot names are read from.

@@ -26,7 +26,7 @@ void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// An uncompressed-looking PCX: every pixel below 192 stands for itself.
+// A run-length encoded PCX with a small round portrait in the photo area.
 std::vector<std::uint8_t> picture(int width, int height, int seed) {
     std::vector<std::uint8_t> file(128, 0);
     file[0] = 10, file[1] = 5, file[2] = 1, file[3] = 8, file[65] = 1;
@@ -34,9 +34,18 @@ std::vector<std::uint8_t> picture(int width, int height, int seed) {
     file[10] = static_cast<std::uint8_t>(height - 1), file[11] = static_cast<std::uint8_t>((height - 1) >> 8);
     file[66] = static_cast<std::uint8_t>(width), file[67] = static_cast<std::uint8_t>(width >> 8);
     for (int y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(width), 0);
         for (int x = 0; x < width; ++x) {
-            const bool inside = y >= height - 80 && x < 140 && ((x - 70) * (x - 70) + (y - height + 40) * (y - height + 40)) < 1400;
-            file.push_back(inside ? static_cast<std::uint8_t>(1 + (x * seed + y) % 190) : 0);
+            const int dx = x - 70, dy = y - height + 40;
+            if (y >= height - 80 && x < 140 && dx * dx + dy * dy < 100)
+                row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(1 + (x / 8 * seed + y / 8) % 190);
+        }
+        for (std::size_t i = 0; i < row.size();) {
+            std::size_t run = 1;
+            while (i + run < row.size() && run < 63 && row[i + run] == row[i]) ++run;
+            file.push_back(static_cast<std::uint8_t>(0xC0 | run));
+            file.push_back(row[i]);
+            i += run;
         }
     }
     file.push_back(12);
