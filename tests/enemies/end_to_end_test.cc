@@ -8,6 +8,7 @@
 namespace corvanta::enemies::testing {
 namespace {
 
+using corvanta::testing::program_command;
 using corvanta::testing::read_file;
 using corvanta::testing::read_text_file;
 using corvanta::testing::run_command;
@@ -16,7 +17,7 @@ using corvanta::testing::TempDir;
 using corvanta::testing::test_data;
 
 std::string enemies_command(const std::string& script, const std::string& output) {
-    return shell_quote(CORVANTA_ENEMIES_EXE) + " " + shell_quote(script) + " " + shell_quote(output);
+    return program_command(CORVANTA_ENEMIES_EXE) + " " + shell_quote(script) + " " + shell_quote(output);
 }
 
 std::string text_at(const DecodedEnemy& enemy, std::size_t offset) {
