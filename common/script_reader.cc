@@ -57,14 +57,13 @@ bool ScriptReader::next_line() {
     while (end < input_.size() && end - pos_ < max_read_bytes) {
         if (input_[end++] == line_feed) break;
     }
-    // The read is handled as a zero-terminated text: a zero byte inside it ends
-    // the text there, and the last byte of that text is removed.
+    // The last byte of the read goes, whatever it is; what is left is a
+    // zero-terminated text, so a zero byte inside it ends the line there.
     std::string read(input_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                     input_.begin() + static_cast<std::ptrdiff_t>(end));
+                     input_.begin() + static_cast<std::ptrdiff_t>(end) - 1);
     pos_ = end;
     const auto zero = read.find('\0');
     if (zero != std::string::npos) read.resize(zero);
-    if (!read.empty()) read.pop_back();
     line_ = std::move(read);
     ++line_number_;
     take_value();

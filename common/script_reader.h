@@ -4,7 +4,8 @@
 // a Ctrl-Z byte ends the input. Each read takes the bytes up to and including the
 // next line feed, but never more than 999; the last byte of every read is then
 // removed, whatever it is (normally the line feed; a final line without one loses
-// its last character; an overlong line is split, losing its 999th byte).
+// its last character; an overlong line is split, losing its 999th byte). What is
+// left is a zero-terminated text: a zero byte in it ends the line there.
 //
 // A line holding "=" sets the value items: the text after the first "=", that text
 // read as a decimal integer and as a real number. They keep their values through

@@ -56,7 +56,11 @@ TEST(ScriptReader, CutsTheInputIntoLinesInTextMode) {
         {"ctrl-z first: no line at all", "\x1a" "A\n", {}},
         {"empty input", "", {}},
         {"only carriage returns", "\r\r\r", {}},
-        {"a zero byte ends the text of its read", "AB\0CD\nEF\n"s, {"A", "EF"}},
+        // The read loses its last byte first; a zero byte then ends the text.
+        {"a zero byte ends the line", "AB\0CD\nEF\n"s, {"AB", "EF"}},
+        {"a zero byte right before the line feed", "AB\0\nEF\n"s, {"AB", "EF"}},
+        {"a zero byte in a last line without line feed", "AB\0CD"s, {"AB"}},
+        {"a zero byte first", "\0CD\nEF\n"s, {"", "EF"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The sex stored for photo 0 (offset 1 of its record) after these lines.
 struct SexCase {
     const char* name;
-    const char* script;  // after "PHOTO NUMBER=0"
+    std::string script;  // after "PHOTO NUMBER=0"
     std::uint16_t stored;
 };
 
@@ -225,7 +225,7 @@ class SexTest : public ::testing::TestWithParam<SexCase> {};
 
 TEST_P(SexTest, StoresSex) {
     TempDir dir;
-    write_file(dir.file("s.txt"), std::string("PHOTO NUMBER=0\n") + GetParam().script + "\n");
+    write_file(dir.file("s.txt"), "PHOTO NUMBER=0\n" + GetParam().script + "\n");
     ASSERT_EQ(run_photos({dir.file("s.txt"), dir.file("p.dat")}).status, 0);
     const Bytes file = read_file(dir.file("p.dat"));
     EXPECT_EQ(get_le(std::span(file).subspan(205), 2), GetParam().stored);
@@ -238,6 +238,9 @@ INSTANTIATE_TEST_SUITE_P(Values, SexTest,
                              {"MaleByPrefix", "SEX=FEMALE\nSEX=MALES", 0},
                              {"OtherCaseChangesNothing", "SEX=FEMALE\nSEX=Female\nSEX=male", 1},
                              {"LeadingBlankChangesNothing", "SEX=FEMALE\nSEX= MALE", 1},
+                             // The line ends at the zero byte, after its line feed is gone.
+                             {"ZeroByteEndsTheLine", std::string("SEX=FEMALE\0MALE", 15), 1},
+                             {"ZeroByteBeforeLineFeed", std::string("SEX=FEMALE\0", 11), 1},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
