@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -36,16 +37,28 @@ OutputFile::~OutputFile() { discard(); }
 bool OutputFile::open(const std::string& path) {
     discard();
     path_ = path;
+    target_path_ = path;
     if (path.empty() || path.back() == '/') {
         errno = EISDIR;
         return false;
     }
     struct stat target;
-    if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+    const bool exists = ::stat(path.c_str(), &target) == 0;
+    if (exists && S_ISDIR(target.st_mode)) {
         errno = EISDIR;
         return false;
     }
-    std::string pattern = directory_of(path) + "/." + base_name_of(path) + ".tmp-XXXXXX";
+    // A file the user may not write to is not replaced either.
+    if (exists && ::access(path.c_str(), W_OK) != 0) return false;
+    // A symbolic link keeps pointing at the file: the file it names is replaced.
+    struct stat link;
+    if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target_path_ = resolved;
+            std::free(resolved);
+        }
+    }
+    std::string pattern = directory_of(target_path_) + "/." + base_name_of(target_path_) + ".tmp-XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0) return false;
     fd_ = fd;
@@ -53,10 +66,9 @@ bool OutputFile::open(const std::string& path) {
 
     // A replaced file keeps its permissions; a new one is readable and writable by
     // its owner, as the umask allows.
-    struct stat existing;
     mode_t mode = 0666;
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        mode = existing.st_mode & 07777;
+    if (exists && S_ISREG(target.st_mode)) {
+        mode = target.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -91,14 +103,14 @@ void OutputFile::commit(std::span<const std::uint8_t> bytes) {
         discard();
         fail_write(path_, error);
     }
-    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    if (::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
         const int error = errno;
         discard();
         fail_write(path_, error);
     }
     temp_path_.clear();
     // Make the rename itself durable; a directory that cannot be synced is no error.
-    const int directory = ::open(directory_of(path_).c_str(), O_RDONLY | O_DIRECTORY);
+    const int directory = ::open(directory_of(target_path_).c_str(), O_RDONLY | O_DIRECTORY);
     if (directory >= 0) {
         ::fsync(directory);
         ::close(directory);

@@ -20,9 +20,10 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
 
-    // Creates the temporary file beside `path`. Returns false when that is not
-    // possible (missing directory, a parent that is not a directory, ...); errno
-    // then holds the reason.
+    // Creates the temporary file beside `path` (beside the file it names, when it
+    // is a symbolic link). Returns false when that is not possible (missing
+    // directory, a parent that is not a directory, an existing file the user may
+    // not write, ...); errno then holds the reason.
     bool open(const std::string& path);
 
     // Writes `bytes` to the temporary file, flushes it and renames it over the
@@ -35,7 +36,8 @@ public:
 private:
     void discard();
 
-    std::string path_;
+    std::string path_;         // as the user gave it, for messages
+    std::string target_path_;  // the file that is replaced (a link's target)
     std::string temp_path_;
     int fd_ = -1;
 };

@@ -214,5 +214,18 @@ TEST(OutputFile, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
     }
 }
 
+// A link to the output keeps pointing at it: the file it names gets the new bytes.
+TEST(OutputFile, SymbolicLinkKeepsPointingAtTheReplacedFile) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "real");
+    write_file(dir.path() / "real" / "out.bin", std::string("old"));
+    fs::create_symlink("real/out.bin", dir.path() / "link.bin");
+    const Bytes bytes = {1, 2, 3};
+    write_file_atomically(dir.file("link.bin"), bytes);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.bin"));
+    EXPECT_EQ(read_file(dir.path() / "real" / "out.bin"), bytes);
+    EXPECT_EQ(entries(dir.path() / "real"), std::set<std::string>{"out.bin"});
+}
+
 }  // namespace
 }  // namespace corvanta
