@@ -160,5 +160,29 @@ TEST_F(PilotKeywordsTest, RobotNamesResolveThroughTheLanguageFile) {
               "Three rank 3 robot UNKNOWN worth:52  winnings 0\n");
 }
 
+// Robots are tried in number order and the first whose name begins the value wins,
+// a name that is only a beginning of another included; names are compared in
+// capitals, and an empty name begins every value.
+TEST_F(PilotKeywordsTest, TheFirstRobotWhoseNameBeginsTheValueWins) {
+    auto texts = language_texts();
+    const std::vector<std::string> names{"Ace", "Mantis", "Man", "ironclad", "", "Zed",
+                                         "Yak",  "Q",      "R",   "S",        "T"};
+    for (std::size_t i = 0; i < names.size(); ++i) texts[31 + i] = names[i];
+    corvanta::testing::write_file(language_path(), build_language_file(texts));
+    struct Case {
+        const char* value;
+        std::uint8_t robot;
+    };
+    for (const Case& c : {Case{"Mantis", 1}, Case{"MANX", 2}, Case{"Ironclad Mk2", 3}, Case{"zed", 4},
+                          Case{"", 4}, Case{"random", 255}}) {
+        SCOPED_TRACE(c.value);
+        const auto result = compile(std::string("ENEMY=0\nROBOT=") + c.value + "\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        const auto file = result.decoded();
+        ASSERT_EQ(file.enemies.size(), 1u);
+        EXPECT_EQ(file.enemies[0].image[27], c.robot);
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::enemies::testing

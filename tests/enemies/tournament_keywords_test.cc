@@ -96,6 +96,11 @@ TEST_F(TournamentKeywordsTest, DescriptionBlocks) {
          "DESCRIPTION\n",
          "hello", "hallo\nwelt"},
         {"script ending inside a block keeps the last line feed", "BEGIN DESCRIPTION\na\nb\n", "a\nb\n", ""},
+        // Nothing ends the text after the last line feed: it runs on into what an
+        // earlier, longer block left in the buffer.
+        {"a block left open runs on into an older, longer text",
+         "BEGIN DESCRIPTION\nlong first text\nEND DESCRIPTION\nLANGUAGE=ENGLISH\nBEGIN DESCRIPTION\nnew\n",
+         "new\n first text", ""},
         {"text on the BEGIN and END lines is not captured",
          "BEGIN DESCRIPTIONS follow\nbody\nEND DESCRIPTION here\n", "body", ""},
     };
@@ -230,16 +235,28 @@ TEST_F(TournamentKeywordsTest, TheLastPictureLoadedGivesThePalette) {
 
 TEST_F(TournamentKeywordsTest, MissingPictureWarnsAndLeavesAnEmptyPicture) {
     const auto picture = example_picture("title.pcx");
-    const auto result = compile("TOURNAMENT PIC=" + picture + "\nLANGUAGE=FRENCH\nTOURNAMENT PIC=nowhere.pcx\n");
+    const auto result = compile("TOURNAMENT PIC=" + picture +
+                                "\nLANGUAGE=FRENCH\nTOURNAMENT PIC=nowhere.pcx\nLANGUAGE=GERMAN\nTOURNAMENT PIC=" +
+                                picture + "\nTOURNAMENT PIC=gone.pcx\n");
     ASSERT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "WARNING:  Picture file nowhere.pcx not found in line 3 \n");
+    EXPECT_EQ(result.output,
+              "WARNING:  Picture file nowhere.pcx not found in line 3 \n"
+              "WARNING:  Picture file gone.pcx not found in line 6 \n");
     const auto file = result.decoded();
     EXPECT_EQ(file.problems, "");
     const auto& empty = file.pictures[2];
     EXPECT_EQ(empty.size, 0);
     EXPECT_EQ(empty.x, 0);
+    EXPECT_EQ(empty.y, 0);
     EXPECT_EQ(empty.width, -4999);
     EXPECT_EQ(empty.height, -4999);
+    // An empty cut over an earlier picture keeps that picture's position.
+    const auto& recut = file.pictures[1];
+    EXPECT_EQ(recut.size, 0);
+    EXPECT_EQ(recut.x, 10);
+    EXPECT_EQ(recut.y, 20);
+    EXPECT_EQ(recut.width, -4999);
+    EXPECT_EQ(recut.height, -4999);
     EXPECT_EQ(file.pictures[0].width, 4);
     EXPECT_EQ(file.palette[2], 63);  // the palette of the picture loaded before
 }
