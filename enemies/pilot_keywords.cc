@@ -70,7 +70,7 @@ void robot(CompileState& state) {
     for (int robot = 0; robot < robot_names; ++robot) {
         std::string& robot_name = state.language.text(robot_name_text + robot);
         to_upper_in_place(robot_name);
-        if (keyword_matches(value, std::string_view(robot_name).substr(0, robot_name.find('\0')))) {
+        if (keyword_matches(value, robot_name)) {
             state.record.set(pilot_field::robot, static_cast<std::uint32_t>(robot));
             return;
         }

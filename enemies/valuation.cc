@@ -79,7 +79,7 @@ std::int32_t pilot_worth(PilotRecord& record) {
 std::string pilot_summary_line(PilotRecord& record, std::int16_t rank, std::string_view robot_text) {
     const std::int32_t worth = pilot_worth(record);
     const std::string name(record.name());
-    const std::string robot(robot_text.substr(0, robot_text.find('\0')));
+    const std::string robot(robot_text);
     return format("%s rank %i robot %s worth:%i  winnings %li\n", name.c_str(), static_cast<int>(rank),
                   robot.c_str(), static_cast<int>(worth),
                   static_cast<long>(record.get_signed(pilot_field::winnings)));
