@@ -123,7 +123,10 @@ void BM_Photos200PicturesInMemory(benchmark::State& state) {
         if (!script.open(workspace().file("photos.txt"))) state.SkipWithError("no script");
         auto display = std::make_unique<corvanta::photos::Display>();
         display->set_video_mode();
-        auto compiler = std::make_unique<corvanta::photos::PhotoScript>(*display);
+        std::string printed;
+        corvanta::Console console(printed);
+        corvanta::Diagnostics diagnostics(console, "photos", "photos.txt");
+        auto compiler = std::make_unique<corvanta::photos::PhotoScript>(*display, diagnostics);
         compiler->compile(script);
         corvanta::OutputImage image;
         corvanta::photos::write_photo_file(image, compiler->photos(), compiler->photo_count());

@@ -10,6 +10,7 @@ int run_program(ProgramMain program, const std::vector<std::string>& args, Conso
         status = program(args, console);
     } catch (const FatalError& error) {
         console.print(error.message());
+        console.print_error(error.detail());
         status = error.status();
     }
     console.flush();
@@ -18,7 +19,7 @@ int run_program(ProgramMain program, const std::vector<std::string>& args, Conso
 
 ProgramResult run_captured(ProgramMain program, const std::vector<std::string>& args) {
     ProgramResult result;
-    Console console(result.output);
+    Console console(result.output, result.errors);
     result.status = run_program(program, args, console);
     return result;
 }

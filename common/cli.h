@@ -18,7 +18,8 @@ int run_program(ProgramMain program, const std::vector<std::string>& args, Conso
 // For tests: runs a program in-process and returns its status and what it printed.
 struct ProgramResult {
     int status = 0;
-    std::string output;
+    std::string output;  // standard output
+    std::string errors;  // standard error
 };
 ProgramResult run_captured(ProgramMain program, const std::vector<std::string>& args);
 

@@ -1,5 +1,6 @@
-// Standard output of a run. The programs print through a Console so that tests can
-// run a whole compile in-process and read back exactly what a user would see.
+// What a run prints. The programs print through a Console so that tests can run a
+// whole compile in-process and read back exactly what a user would see: the
+// classic texts on standard output, diagnostics on standard error.
 #pragma once
 
 #include <cstdio>
@@ -10,25 +11,52 @@ namespace corvanta {
 
 class Console {
 public:
-    // Writes to a stdio stream (the programs' stdout).
-    explicit Console(std::FILE* stream) : stream_(stream) {}
-    // Collects everything into `captured` (tests).
-    explicit Console(std::string& captured) : captured_(&captured) {}
+    // Writes to stdio streams (the programs' stdout and stderr).
+    explicit Console(std::FILE* stream, std::FILE* error_stream = stderr)
+        : stream_(stream), error_stream_(error_stream) {}
+    // Collects standard output into `captured` and standard error into errors().
+    explicit Console(std::string& captured) : captured_(&captured), captured_errors_(&own_errors_) {}
+    // Collects both into the given strings (tests).
+    Console(std::string& captured, std::string& captured_errors)
+        : captured_(&captured), captured_errors_(&captured_errors) {}
 
-    void print(std::string_view text) {
-        if (captured_) {
-            captured_->append(text);
-        } else if (!text.empty()) {
-            std::fwrite(text.data(), 1, text.size(), stream_);
-        }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Standard output: the classic texts, byte for byte.
+    void print(std::string_view text) { emit(text, captured_, stream_); }
+    // Standard error: one diagnostic line at a time. Dropped when quiet.
+    void print_error(std::string_view text) {
+        if (!quiet_) emit(text, captured_errors_, error_stream_);
     }
+
+    // --quiet: nothing reaches standard error.
+    void set_quiet(bool quiet) { quiet_ = quiet; }
+    bool quiet() const { return quiet_; }
+
+    // What was printed on standard error when collecting into the console itself.
+    const std::string& errors() const { return own_errors_; }
+
     void flush() {
         if (stream_) std::fflush(stream_);
+        if (error_stream_) std::fflush(error_stream_);
     }
 
 private:
+    static void emit(std::string_view text, std::string* captured, std::FILE* stream) {
+        if (captured) {
+            captured->append(text);
+        } else if (stream && !text.empty()) {
+            std::fwrite(text.data(), 1, text.size(), stream);
+        }
+    }
+
     std::FILE* stream_ = nullptr;
+    std::FILE* error_stream_ = nullptr;
     std::string* captured_ = nullptr;
+    std::string* captured_errors_ = nullptr;
+    std::string own_errors_;
+    bool quiet_ = false;
 };
 
 }  // namespace corvanta

@@ -8,8 +8,9 @@
 
 namespace corvanta::enemies {
 
-CompileState::CompileState(const CompileOptions& options, Console& console)
-    : console(console), no_enemies(options.no_enemies), language(options.language_file) {}
+CompileState::CompileState(const CompileOptions& options, Diagnostics& diagnostics)
+    : diagnostics(diagnostics),
+      console(diagnostics.console()), no_enemies(options.no_enemies), language(options.language_file) {}
 
 std::string CompileState::value_text() const { return reader.value_text(); }
 
@@ -60,7 +61,7 @@ bool read_script(CompileState& state) {
         if (!state.tournament->description_mode) dispatch(state);
         if (state.stop_reading) return false;
         if (!state.recognised && is_significant_line(state.reader.line())) {
-            state.console.print(unknown_command_warning(state.reader.line(), state.reader.line_number()));
+            state.warn(unknown_command_warning(state.reader.line(), state.reader.line_number()));
         }
     }
     return true;
@@ -69,7 +70,12 @@ bool read_script(CompileState& state) {
 }  // namespace
 
 OutputImage compile_tournament(const CompileOptions& options, Console& console) {
-    CompileState state(options, console);
+    Diagnostics diagnostics(console, "enemies", options.script_path);
+    return compile_tournament(options, diagnostics);
+}
+
+OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagnostics) {
+    CompileState state(options, diagnostics);
     if (options.script_text) {
         state.reader.open_text(*options.script_text);
     } else if (!state.reader.open(options.script_path)) {

@@ -10,6 +10,7 @@
 
 #include "common/canvas.h"
 #include "common/console.h"
+#include "common/diagnostics.h"
 #include "common/output_image.h"
 #include "common/script_reader.h"
 #include "enemies/language_file.h"
@@ -30,8 +31,9 @@ struct CompileOptions {
 
 // Everything a run keeps; the keyword handlers work on it.
 struct CompileState {
-    CompileState(const CompileOptions& options, Console& console);
+    CompileState(const CompileOptions& options, Diagnostics& diagnostics);
 
+    Diagnostics& diagnostics;
     Console& console;
     ScriptReader reader;
     bool recognised = false;  // some handler took the current line
@@ -56,11 +58,14 @@ struct CompileState {
     std::string_view fit_text(std::string_view text, std::size_t max_chars);
     // The warning for a text of the current line that was cut to `kept` characters.
     void warn_text_cut(int kept);
-    void warn(const std::string& message) { console.print(message); }
+    // A classic warning on standard output (counted for --strict).
+    void warn(const std::string& message) { diagnostics.classic_warning(message); }
 };
 
 // Reads the script and builds the whole tournament file in memory. Throws
 // FatalError for a script that cannot be opened and for every fatal condition.
+OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagnostics);
+// The same with diagnostics on `console`, naming the script as options give it.
 OutputImage compile_tournament(const CompileOptions& options, Console& console);
 
 }  // namespace corvanta::enemies

@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     script.open_text(std::string_view(reinterpret_cast<const char*>(data), size));
     auto display = std::make_unique<corvanta::photos::Display>();
     display->set_video_mode();
-    auto photo_script = std::make_unique<corvanta::photos::PhotoScript>(*display);
+    std::string printed;
+    corvanta::Console console(printed);
+    corvanta::Diagnostics diagnostics(console, "photos", "fuzz.txt");
+    auto photo_script = std::make_unique<corvanta::photos::PhotoScript>(*display, diagnostics);
     try {
         photo_script->compile(script);
         corvanta::OutputImage image;

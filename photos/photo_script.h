@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "common/canvas.h"
+#include "common/diagnostics.h"
 #include "common/script_reader.h"
 #include "common/sprite.h"
 #include "photos/display.h"
@@ -35,7 +36,7 @@ inline constexpr int photo_cut_height = canvas_height - 1;
 
 class PhotoScript {
 public:
-    explicit PhotoScript(Display& display) : display_(display) {}
+    PhotoScript(Display& display, Diagnostics& diagnostics) : display_(display), diagnostics_(diagnostics) {}
 
     // Reads the script to its end, running every line through the keyword table.
     void compile(ScriptReader& script);
@@ -64,6 +65,7 @@ private:
     void mask_to_photo_area();
 
     Display& display_;
+    Diagnostics& diagnostics_;
     PhotoTable photos_;
     int photo_count_ = 0;
     int current_number_ = -1;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/diagnostics.h"
 #include "common/error.h"
 #include "common/output_file.h"
 #include "common/output_image.h"
@@ -92,7 +93,8 @@ int run(const std::vector<std::string>& args, Console& console) {
     auto display = std::make_unique<Display>(previews.get());
     display->set_video_mode();
 
-    auto photo_script = std::make_unique<PhotoScript>(*display);
+    Diagnostics diagnostics(console, "photos", options.script_path);
+    auto photo_script = std::make_unique<PhotoScript>(*display, diagnostics);
     photo_script->compile(script);
 
     OutputImage image;
