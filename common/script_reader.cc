@@ -54,9 +54,15 @@ void ScriptReader::open_text(std::string_view contents) {
 bool ScriptReader::next_line() {
     if (pos_ >= input_.size()) return false;
     std::size_t end = pos_;
+    read_end_ = ReadEnd::end_of_input;
     while (end < input_.size() && end - pos_ < max_read_bytes) {
-        if (input_[end++] == line_feed) break;
+        if (input_[end++] == line_feed) {
+            read_end_ = ReadEnd::line_feed;
+            break;
+        }
     }
+    if (read_end_ == ReadEnd::end_of_input && end < input_.size()) read_end_ = ReadEnd::split;
+    removed_byte_ = static_cast<char>(input_[end - 1]);
     // The last byte of the read goes, whatever it is; what is left is a
     // zero-terminated text, so a zero byte inside it ends the line there.
     std::string read(input_.begin() + static_cast<std::ptrdiff_t>(pos_),
@@ -72,7 +78,9 @@ bool ScriptReader::next_line() {
 
 void ScriptReader::take_value() {
     const auto equals = line_.find('=');
-    if (equals == std::string::npos) return;
+    line_sets_value_ = equals != std::string::npos;
+    if (!line_sets_value_) return;
+    value_line_number_ = line_number_;
     value_column_ = equals + 1;
     has_value_column_ = true;
     const std::string_view value = std::string_view(line_).substr(value_column_);

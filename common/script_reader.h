@@ -23,6 +23,12 @@ namespace corvanta {
 
 inline constexpr std::size_t max_read_bytes = 999;
 
+// How the last read ended: at a line feed (which was the byte removed), at the end
+// of the input without one (the line's own last character was removed), or after
+// max_read_bytes without a line feed (an overlong line, split; the rest comes as
+// the next line).
+enum class ReadEnd { line_feed, end_of_input, split };
+
 class ScriptReader {
 public:
     // Opens and reads the whole script. Returns false when it cannot be opened.
@@ -41,6 +47,14 @@ public:
     // Number of reads so far: the first line of the script is line 1.
     int line_number() const { return line_number_; }
 
+    // How the current line's read ended, and the byte that was removed from it.
+    ReadEnd read_end() const { return read_end_; }
+    char removed_byte() const { return removed_byte_; }
+    // True when the current line holds "=" and so set the value items.
+    bool line_sets_value() const { return line_sets_value_; }
+    // The line that last set the value items (0: none yet).
+    int value_line_number() const { return value_line_number_; }
+
 private:
     void take_value();
 
@@ -52,6 +66,10 @@ private:
     std::int32_t integer_value_ = 0;
     double real_value_ = 0.0;
     int line_number_ = 0;
+    ReadEnd read_end_ = ReadEnd::line_feed;
+    char removed_byte_ = 0;
+    bool line_sets_value_ = false;
+    int value_line_number_ = 0;
 };
 
 // True when `text` begins with `keyword` (same case; nothing skipped).
