@@ -14,9 +14,21 @@ namespace corvanta::enemies {
 
 using KeywordHandler = void (*)(CompileState& state);
 
+// What a keyword reads from its line.
+enum class ValueKind {
+    none,     // nothing: the keyword alone acts
+    integer,  // the integer value
+    real,     // the real value, stored in single precision
+    text,     // the value text
+    word,     // the value text, compared with a fixed list of words
+};
+
 struct Keyword {
     std::string_view text;
     KeywordHandler handler;
+    ValueKind value = ValueKind::none;
+    const PilotField* field = nullptr;  // the record field the keyword stores into, if any
+    std::string_view sets = {};         // what the keyword sets, in a short phrase
 };
 
 inline constexpr std::size_t keyword_count = 102;

@@ -27,6 +27,7 @@ struct PilotField {
     std::size_t unit_bytes;
     unsigned position;
     unsigned width;
+    bool is_signed = false;  // two's complement over its width
 };
 
 namespace pilot_field {
@@ -36,7 +37,7 @@ inline constexpr std::size_t name_bytes = 17;  // 16 characters and the terminat
 inline constexpr std::size_t name_max_chars = name_bytes - 1;
 inline constexpr PilotField wins{22, 2, 0, 16};
 inline constexpr PilotField losses{24, 2, 0, 16};
-inline constexpr PilotField robot{27, 1, 0, 8};  // signed: 0 to 10, or -1 for a random robot
+inline constexpr PilotField robot{27, 1, 0, 8, true};  // signed: 0 to 10, or -1 for a random robot
 inline constexpr PilotField arm_power{28, 2, 0, 5};
 inline constexpr PilotField leg_power{28, 2, 5, 5};
 inline constexpr PilotField arm_speed{28, 2, 10, 5};
@@ -46,9 +47,9 @@ inline constexpr PilotField stun_resistance{30, 2, 10, 5};
 inline constexpr PilotField speed{32, 2, 0, 7};
 inline constexpr PilotField power{32, 2, 7, 7};
 inline constexpr PilotField endurance{34, 2, 0, 7};
-inline constexpr PilotField offense{36, 2, 0, 16};  // signed
-inline constexpr PilotField defense{38, 2, 0, 16};  // signed
-inline constexpr PilotField money{40, 4, 0, 32};    // signed
+inline constexpr PilotField offense{36, 2, 0, 16, true};  // signed
+inline constexpr PilotField defense{38, 2, 0, 16, true};  // signed
+inline constexpr PilotField money{40, 4, 0, 32, true};    // signed
 inline constexpr PilotField color_1{44, 1, 0, 8};
 inline constexpr PilotField color_2{45, 1, 0, 8};
 inline constexpr PilotField color_3{46, 1, 0, 8};
@@ -101,8 +102,8 @@ inline constexpr PilotField move_back_pref{218, 2, 0, 16};
 inline constexpr PilotField learning{224, 4, 0, 32};  // single precision
 inline constexpr PilotField forget{228, 4, 0, 32};    // single precision
 inline constexpr PilotField auxiliary_ownership{246, 2, 0, 16};
-inline constexpr PilotField winnings{256, 4, 0, 32};    // signed
-inline constexpr PilotField robot_value{260, 4, 0, 32};  // signed
+inline constexpr PilotField winnings{256, 4, 0, 32, true};    // signed
+inline constexpr PilotField robot_value{260, 4, 0, 32, true};  // signed
 inline constexpr PilotField auxiliary_slot{272, 4, 0, 32};
 inline constexpr std::size_t photo_offset = 276;  // image of the embedded PhotoRecord
 inline constexpr PilotField photo_sprite_reference{photo_offset, 4, 0, 32};
