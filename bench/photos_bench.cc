@@ -109,7 +109,7 @@ const Workspace& workspace() {
 void BM_Photos200Pictures(benchmark::State& state) {
     const std::vector<std::string> args = {workspace().file("photos.txt"), workspace().file("photos.dat")};
     for (auto _ : state) {
-        const corvanta::ProgramResult result = corvanta::run_captured(corvanta::photos::run, args);
+        const corvanta::ProgramResult result = corvanta::run_captured(corvanta::photos::program, args);
         if (result.status != 0) state.SkipWithError("the compile failed");
     }
     state.SetItemsProcessed(state.iterations() * photo_count);
@@ -143,7 +143,7 @@ void BM_Photos200PicturesWithPreviews(benchmark::State& state) {
     const std::vector<std::string> args = {workspace().file("photos.txt"), workspace().file("photos.dat"),
                                            "--preview", workspace().file("preview")};
     for (auto _ : state) {
-        const corvanta::ProgramResult result = corvanta::run_captured(corvanta::photos::run, args);
+        const corvanta::ProgramResult result = corvanta::run_captured(corvanta::photos::program, args);
         if (result.status != 0) state.SkipWithError("the compile failed");
     }
     state.SetItemsProcessed(state.iterations() * photo_count);

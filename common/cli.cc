@@ -1,23 +1,232 @@
 #include "common/cli.h"
 
+#include <getopt.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
 #include "common/error.h"
 
 namespace corvanta {
 
-int run_program(ProgramMain program, const std::vector<std::string>& args, Console& console) {
+bool CommandLine::has(std::string_view option) const {
+    return std::any_of(options_.begin(), options_.end(), [&](const auto& given) { return given.first == option; });
+}
+
+std::optional<std::string> CommandLine::value(std::string_view option) const {
+    for (auto given = options_.rbegin(); given != options_.rend(); ++given) {
+        if (given->first == option) return given->second;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr OptionSpec help_option{"help", "", "show this text"};
+constexpr OptionSpec version_option{"version", "", "show the version"};
+
+std::vector<OptionSpec> all_options(const Program& program) {
+    std::vector<OptionSpec> options(program.options.begin(), program.options.end());
+    options.push_back(help_option);
+    options.push_back(version_option);
+    return options;
+}
+
+// getopt_long reports long options by these codes (index + base), clear of the
+// characters it returns for short options and errors.
+constexpr int long_option_base = 0x100;
+
+std::string error_line(const Program& program, std::string_view text) {
+    return std::string(program.name) + ": error: " + std::string(text) + "\n";
+}
+
+// The out-of-memory line, printed in pieces: nothing is allocated for it.
+void report_out_of_memory(const Program& program, Console& console) {
+    console.print(program.out_of_memory);
+    console.print_error(program.name);
+    console.print_error(": error: out of memory\n");
+}
+
+// Why a long option that getopt_long did not know was refused, from the argument
+// as written ("--name" or "--name=value") and the options whose names begin with it.
+std::string unknown_long_option(std::string_view argument, const std::vector<OptionSpec>& options) {
+    const std::string_view written = argument.substr(0, argument.find('='));
+    std::vector<std::string_view> candidates;
+    for (const OptionSpec& option : options) {
+        if (option.name.starts_with(written.substr(2))) candidates.push_back(option.name);
+    }
+    if (candidates.size() < 2) return "unknown option '" + std::string(written) + "'";
+    std::string text = "option '" + std::string(written) + "' is ambiguous; possibilities:";
+    for (std::string_view candidate : candidates) text += " '--" + std::string(candidate) + "'";
+    return text;
+}
+
+// Reads `args` into `command_line`; returns the problem with the first bad
+// option, if any.
+std::optional<std::string> parse(const std::vector<OptionSpec>& options, const std::vector<std::string>& args,
+                                 CommandLine& command_line) {
+    // getopt_long wants NUL-terminated names and a writable argv.
+    std::vector<std::string> names;
+    for (const OptionSpec& option : options) names.emplace_back(option.name);
+    std::vector<struct option> long_options;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        long_options.push_back({names[i].c_str(), options[i].value_name.empty() ? no_argument : required_argument,
+                                nullptr, long_option_base + static_cast<int>(i)});
+    }
+    long_options.push_back({nullptr, 0, nullptr, 0});
+    std::vector<std::string> storage{"program"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+
+    // "-": operands come back in place (code 1) whatever POSIXLY_CORRECT says;
+    // ":": a missing value is told apart from an unknown option. optind 0 starts
+    // the parser afresh, as every in-process run needs.
+    opterr = 0;
+    optind = 0;
+    int code;
+    while ((code = getopt_long(argc, argv.data(), "-:", long_options.data(), nullptr)) != -1) {
+        if (code == 1) {
+            command_line.add_operand(optarg);
+        } else if (code == ':') {
+            const OptionSpec& option = options[static_cast<std::size_t>(optopt - long_option_base)];
+            return "option '--" + std::string(option.name) + "' needs a value (" + std::string(option.value_name) + ")";
+        } else if (code == '?' && optopt >= long_option_base) {
+            const OptionSpec& option = options[static_cast<std::size_t>(optopt - long_option_base)];
+            return "option '--" + std::string(option.name) + "' takes no value";
+        } else if (code == '?' && optopt == 0) {
+            return unknown_long_option(argv[static_cast<std::size_t>(optind - 1)], options);
+        } else if (code == '?') {
+            return "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+        } else {
+            const OptionSpec& option = options[static_cast<std::size_t>(code - long_option_base)];
+            command_line.add_option(std::string(option.name), optarg ? optarg : "");
+        }
+    }
+    for (int i = optind; i < argc; ++i) command_line.add_operand(argv[static_cast<std::size_t>(i)]);
+    return std::nullopt;
+}
+
+struct UsageError {
+    std::string text;
+};
+
+int report_usage_error(const Program& program, std::string_view problem, Console& console) {
+    console.print_error(error_line(program, problem));
+    console.print_error(error_line(program, "try '" + std::string(program.name) + " --help'"));
+    return exit_usage;
+}
+
+int run_parsed(const Program& program, const std::vector<std::string>& args, Console& console) {
+    CommandLine command_line;
+    if (const auto problem = parse(all_options(program), args, command_line)) {
+        return report_usage_error(program, *problem, console);
+    }
+    if (command_line.has(help_option.name)) {
+        console.print(program.usage);
+        console.print(option_list(program));
+        console.print(program.help_notes);
+        return exit_ok;
+    }
+    if (command_line.has(version_option.name)) {
+        console.print(std::string(program.name) + " " CORVANTA_VERSION "\n");
+        return exit_ok;
+    }
+    try {
+        return program.main(command_line, console);
+    } catch (const UsageError& error) {
+        return report_usage_error(program, error.text, console);
+    }
+}
+
+}  // namespace
+
+void fail_usage(std::string text) { throw UsageError{std::move(text)}; }
+
+std::string option_list(const Program& program) {
+    const std::vector<OptionSpec> options = all_options(program);
+    auto synopsis = [](const OptionSpec& option) {
+        std::string text = "--" + std::string(option.name);
+        if (!option.value_name.empty()) text += " " + std::string(option.value_name);
+        return text;
+    };
+    std::size_t width = 0;
+    for (const OptionSpec& option : options) width = std::max(width, synopsis(option).size());
+    std::string list = "Options:\n";
+    for (const OptionSpec& option : options) {
+        std::string text = synopsis(option);
+        text.resize(width, ' ');
+        list += "  " + text + "  " + std::string(option.help) + "\n";
+    }
+    return list;
+}
+
+void fail_if_warned(const Diagnostics& diagnostics, std::string_view output_path) {
+    const int warnings = diagnostics.warning_count();
+    if (warnings == 0) return;
+    fail_with_error("", format("--strict: %d warning%s, so '%.*s' was not written", warnings, warnings == 1 ? "" : "s",
+                               static_cast<int>(output_path.size()), output_path.data()));
+}
+
+int run_program(const Program& program, const std::vector<std::string>& args, Console& console) {
     int status;
     try {
-        status = program(args, console);
+        status = run_parsed(program, args, console);
     } catch (const FatalError& error) {
         console.print(error.message());
         console.print_error(error.detail());
+        if (!error.error_text().empty()) console.print_error(error_line(program, error.error_text()));
         status = error.status();
+    } catch (const std::bad_alloc&) {
+        report_out_of_memory(program, console);
+        status = exit_failure;
     }
     console.flush();
     return status;
 }
 
-ProgramResult run_captured(ProgramMain program, const std::vector<std::string>& args) {
+namespace {
+
+// Memory held from the start of a run and given back when an allocation first
+// fails. Throwing, unwinding and printing the message need a little memory of
+// their own; without this, an allocation failing near the limit can leave none
+// and the program would abort instead of reporting it.
+constexpr std::size_t memory_reserve_bytes = 64 * 1024;
+void* memory_reserve = nullptr;
+
+void release_memory_reserve() {
+    std::free(memory_reserve);
+    memory_reserve = nullptr;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+int program_main(const Program& program, int argc, char** argv) {
+    Console console(stdout);
+    // Without even the reserve nothing can be thrown: report and stop at once.
+    memory_reserve = std::malloc(memory_reserve_bytes);
+    if (!memory_reserve) {
+        report_out_of_memory(program, console);
+        console.flush();
+        return exit_failure;
+    }
+    std::set_new_handler(release_memory_reserve);
+    std::vector<std::string> args;
+    try {
+        args.assign(argv + 1, argv + argc);
+    } catch (const std::bad_alloc&) {
+        report_out_of_memory(program, console);
+        console.flush();
+        return exit_failure;
+    }
+    return run_program(program, args, console);
+}
+
+ProgramResult run_captured(const Program& program, const std::vector<std::string>& args) {
     ProgramResult result;
     Console console(result.output, result.errors);
     result.status = run_program(program, args, console);

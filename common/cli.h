@@ -1,19 +1,79 @@
-// The frame every program's main shares: run the program, and when it fails print
-// the fatal message exactly as given and return its exit status.
+// The frame every program's main shares: the command line read with getopt_long
+// (GNU conventions: "--opt VALUE" or "--opt=VALUE", unique abbreviations, "--"
+// ends the options), --help and --version, and the one place where a run's
+// failure becomes its messages and exit status: a FatalError, or memory running
+// out anywhere in the run.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/console.h"
+#include "common/diagnostics.h"
 
 namespace corvanta {
 
-// A program: takes its arguments (without the program name), prints through the
-// console, returns its exit status or throws FatalError.
-using ProgramMain = int (*)(const std::vector<std::string>& args, Console& console);
+// One option of a program besides --help and --version, which every program has.
+struct OptionSpec {
+    std::string_view name;        // without the leading "--"
+    std::string_view value_name;  // empty: the option takes no value
+    std::string_view help;        // its line in --help
+};
 
-int run_program(ProgramMain program, const std::vector<std::string>& args, Console& console);
+// The arguments as the option parser read them.
+class CommandLine {
+public:
+    bool has(std::string_view option) const;
+    // The value given with the option's last use; none when it was not given.
+    std::optional<std::string> value(std::string_view option) const;
+    // The other arguments in the order given (all those after "--" among them).
+    const std::vector<std::string>& operands() const { return operands_; }
+
+    void add_option(std::string name, std::string value) { options_.emplace_back(std::move(name), std::move(value)); }
+    void add_operand(std::string operand) { operands_.push_back(std::move(operand)); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> options_;  // name and value, in the order given
+    std::vector<std::string> operands_;
+};
+
+// A program's run after its options were read: prints through the console and
+// returns its exit status or throws FatalError.
+using ProgramMain = int (*)(const CommandLine& command_line, Console& console);
+
+struct Program {
+    std::string_view name;                // "PROGRAM" of diagnostics, and --version
+    std::string_view usage;               // the classic usage text, first part of --help
+    std::span<const OptionSpec> options;  // listed by --help in this order
+    std::string_view help_notes;          // printed by --help after the options
+    std::string_view out_of_memory;       // standard output when memory runs out
+    ProgramMain main;
+};
+
+// Reads the options (a bad one: two lines on standard error and exit_usage),
+// answers --help and --version, runs the program, and turns a FatalError or an
+// allocation failure into its messages and status.
+int run_program(const Program& program, const std::vector<std::string>& args, Console& console);
+
+// What main does: runs the program on argv with standard output and error, and
+// keeps a little memory back from the start so that running out of memory is
+// still reported.
+int program_main(const Program& program, int argc, char** argv);
+
+// A command line the program cannot use: run_program prints "PROGRAM: error:
+// TEXT" and a hint to try --help on standard error and returns exit_usage.
+[[noreturn]] void fail_usage(std::string text);
+
+// --strict: ends a run that drew any warning (classic or new) before it writes
+// `output_path`, with "PROGRAM: error: ..." on standard error and exit_failure.
+void fail_if_warned(const Diagnostics& diagnostics, std::string_view output_path);
+
+// The option list of --help, one line per option.
+std::string option_list(const Program& program);
 
 // For tests: runs a program in-process and returns its status and what it printed.
 struct ProgramResult {
@@ -21,6 +81,6 @@ struct ProgramResult {
     std::string output;  // standard output
     std::string errors;  // standard error
 };
-ProgramResult run_captured(ProgramMain program, const std::vector<std::string>& args);
+ProgramResult run_captured(const Program& program, const std::vector<std::string>& args);
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 #include "common/output_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,14 +22,30 @@ std::string directory_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string base_name_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The temporary file's name: short, so that a target name of up to 255 bytes
+// (the longest a directory entry can have) still leaves room for it.
+constexpr const char* temp_name_pattern = "/.tmp-XXXXXX";
 
 [[noreturn]] void fail_write(const std::string& path, int error) {
-    fail(format("cannot write '%s': %s\n", path.c_str(), std::strerror(error)));
+    fail_with_error("", format("cannot write '%s': %s", path.c_str(), std::strerror(error)));
 }
+
+// While writing into a FIFO whose reader has gone, the write fails with EPIPE and
+// is reported; without this the signal would end the program first.
+class IgnoreBrokenPipe {
+public:
+    IgnoreBrokenPipe() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~IgnoreBrokenPipe() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+    IgnoreBrokenPipe(const IgnoreBrokenPipe&) = delete;
+    IgnoreBrokenPipe& operator=(const IgnoreBrokenPipe&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
 
 }  // namespace
 
@@ -48,6 +65,19 @@ bool OutputFile::open(const std::string& path) {
         errno = EISDIR;
         return false;
     }
+    if (exists && !S_ISREG(target.st_mode)) {
+        // A FIFO blocks here until a reader opens it, as any writer to it does.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return false;
+        if (::fstat(fd, &target) == 0 && !S_ISREG(target.st_mode)) {
+            fd_ = fd;
+            in_place_ = true;
+            return true;
+        }
+        // Replaced by a regular file since it was looked at: that one is replaced
+        // the safe way, not written over.
+        ::close(fd);
+    }
     // A file the user may not write to is not replaced either.
     if (exists && ::access(path.c_str(), W_OK) != 0) return false;
     // A symbolic link keeps pointing at the file: the file it names is replaced.
@@ -58,7 +88,7 @@ bool OutputFile::open(const std::string& path) {
             std::free(resolved);
         }
     }
-    std::string pattern = directory_of(target_path_) + "/." + base_name_of(target_path_) + ".tmp-XXXXXX";
+    std::string pattern = directory_of(target_path_) + temp_name_pattern;
     const int fd = mkstemp(pattern.data());
     if (fd < 0) return false;
     fd_ = fd;
@@ -78,8 +108,7 @@ bool OutputFile::open(const std::string& path) {
     return true;
 }
 
-void OutputFile::commit(std::span<const std::uint8_t> bytes) {
-    if (fd_ < 0) fail_write(path_, EBADF);
+void OutputFile::write_all(std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -91,6 +120,19 @@ void OutputFile::commit(std::span<const std::uint8_t> bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
+}
+
+void OutputFile::commit(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) fail_write(path_, EBADF);
+    if (in_place_) {
+        const IgnoreBrokenPipe ignore_broken_pipe;
+        write_all(bytes);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) fail_write(path_, errno);
+        return;
+    }
+    write_all(bytes);
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
         const int error = errno;
         discard();
@@ -118,6 +160,7 @@ void OutputFile::commit(std::span<const std::uint8_t> bytes) {
 }
 
 void OutputFile::discard() {
+    in_place_ = false;
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

@@ -5,6 +5,10 @@
 // target. A run that fails never commits, and the destructor removes the
 // temporary file, so an existing target stays byte for byte as it was and no new
 // or partial file appears.
+//
+// A target that exists and is no regular file (a character device such as the
+// null device, a FIFO) cannot be replaced and must not be: it is opened at the
+// start and the image is written into it at the commit, as it stands.
 #pragma once
 
 #include <cstdint>
@@ -21,25 +25,30 @@ public:
     ~OutputFile();
 
     // Creates the temporary file beside `path` (beside the file it names, when it
-    // is a symbolic link). Returns false when that is not possible (missing
-    // directory, a parent that is not a directory, an existing file the user may
-    // not write, ...); errno then holds the reason.
+    // is a symbolic link), or opens a target that is no regular file for writing.
+    // Returns false when that is not possible (missing directory, a parent that is
+    // not a directory, a directory as target, an existing file the user may not
+    // write, ...); errno then holds the reason.
     bool open(const std::string& path);
 
     // Writes `bytes` to the temporary file, flushes it and renames it over the
-    // target. Throws FatalError "cannot write '<path>': <reason>\n" on failure,
-    // naming the target as the user gave it; the temporary file is removed then.
+    // target (or writes them into a target that is no regular file). Throws
+    // FatalError with the error text "cannot write '<path>': <reason>" on
+    // failure, naming the target as the user gave it; the temporary file is
+    // removed then.
     void commit(std::span<const std::uint8_t> bytes);
 
     const std::string& path() const { return path_; }
 
 private:
     void discard();
+    void write_all(std::span<const std::uint8_t> bytes);
 
     std::string path_;         // as the user gave it, for messages
     std::string target_path_;  // the file that is replaced (a link's target)
-    std::string temp_path_;
+    std::string temp_path_;   // empty when the target is written in place
     int fd_ = -1;
+    bool in_place_ = false;   // the target is no regular file: written to as it is
 };
 
 // Writes a whole file the same safe way in one call (open, then commit); an

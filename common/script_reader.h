@@ -31,7 +31,8 @@ enum class ReadEnd { line_feed, end_of_input, split };
 
 class ScriptReader {
 public:
-    // Opens and reads the whole script. Returns false when it cannot be opened.
+    // Opens and reads the whole script. Returns false when it cannot be opened (a
+    // directory cannot); errno then holds the reason.
     bool open(const std::string& path);
     // Uses `contents` as the script (tests, fuzzing).
     void open_text(std::string_view contents);

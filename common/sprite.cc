@@ -6,6 +6,7 @@
 
 #include "common/bytes.h"
 #include "common/error.h"
+#include "common/messages.h"
 
 namespace corvanta {
 namespace {
@@ -135,7 +136,7 @@ void Sprite::cut(const Canvas& canvas, int x0, int y0, int w, int h, std::string
     try {
         data_.assign(length, 0);
     } catch (const std::bad_alloc&) {
-        fail("RAN OUT OF MEMORY!!!!!!!!!!!!");
+        fail_out_of_memory(std::string(messages::sprite_out_of_memory));
     }
     has_data_ = true;
     size = static_cast<std::uint16_t>(length);

@@ -1,16 +1,46 @@
 #include "enemies/compiler.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/error.h"
 #include "enemies/keywords.h"
+#include "enemies/messages.h"
 
 namespace corvanta::enemies {
 
+namespace {
+
+// Where a language file was looked for, for the message when it is missing.
+std::string looked_for(const std::string& path) {
+    if (path.starts_with('/')) return "";
+    std::string directory = "?";
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        directory = cwd;
+        std::free(cwd);
+    }
+    if (path.find('/') == std::string::npos) return " (looked for in the current directory, " + directory + ")";
+    return " (relative to the current directory, " + directory + ")";
+}
+
+}  // namespace
+
 CompileState::CompileState(const CompileOptions& options, Diagnostics& diagnostics)
     : diagnostics(diagnostics),
-      console(diagnostics.console()), no_enemies(options.no_enemies), language(options.language_file) {}
+      console(diagnostics.console()), no_enemies(options.no_enemies), language(options.language_file) {
+    // The language file is opened by the first robot name looked up: the message
+    // names that line. (The state is never copied or moved, so `this` stays.)
+    language.on_open_failure([this](const std::string& path, int reason) {
+        return this->diagnostics.line_text(reader.line_number(), "error",
+                                           format("cannot open language file '%s'%s: %s", path.c_str(),
+                                                  looked_for(path).c_str(), std::strerror(reason)));
+    });
+}
 
 std::string CompileState::value_text() const { return reader.value_text(); }
 
@@ -79,7 +109,10 @@ OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagn
     if (options.script_text) {
         state.reader.open_text(*options.script_text);
     } else if (!state.reader.open(options.script_path)) {
-        fail("Script file not found.");
+        const int reason = errno;
+        fail(std::string(messages::script_not_found),
+             diagnostics.program_text("error", format("cannot open script '%s': %s", options.script_path.c_str(),
+                                                      std::strerror(reason))));
     }
     if (read_script(state)) ++state.enemy_count;
     tournament_keywords::finish_enemies(state);

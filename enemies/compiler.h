@@ -32,6 +32,8 @@ struct CompileOptions {
 // Everything a run keeps; the keyword handlers work on it.
 struct CompileState {
     CompileState(const CompileOptions& options, Diagnostics& diagnostics);
+    CompileState(const CompileState&) = delete;
+    CompileState& operator=(const CompileState&) = delete;
 
     Diagnostics& diagnostics;
     Console& console;

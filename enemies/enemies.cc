@@ -1,53 +1,88 @@
 #include "enemies/enemies.h"
 
-#include <new>
+#include <cerrno>
+#include <cstring>
 
+#include "common/diagnostics.h"
 #include "common/error.h"
 #include "common/output_file.h"
 #include "enemies/compiler.h"
+#include "enemies/keyword_reference.h"
+#include "enemies/messages.h"
 
 namespace corvanta::enemies {
 
 namespace {
 
-constexpr const char* usage_text =
-    "Corvanta  Tournament compiler V1.0\nWritten for version 1.0 of Corvanta\n\n"
-    "Usage:  ENEMIES <SCRIPT FILE> <OUTPUT FILE> [NO_ENEMIES]\n\n";
+constexpr OptionSpec options[] = {
+    {"language-file", "PATH", "read the robot names from PATH (default: ./english.dat)"},
+    {"strict", "", "fail and write nothing when there is any warning"},
+    {"quiet", "", "print no diagnostics on standard error"},
+    {"keywords", "", "print the reference of every script keyword"},
+};
+
+constexpr std::string_view help_notes =
+    "\nThe third argument NO_ENEMIES (or any leading part of it) stops reading at the\n"
+    "first ENEMY= line. Classic messages go to standard output; diagnostics go to\n"
+    "standard error as SCRIPT:LINE: warning: TEXT.\n";
+
 constexpr std::string_view no_enemies_word = "NO_ENEMIES";
 
 // The third argument switches the rule on when it is a leading part of the word,
 // the empty text included.
 bool is_no_enemies_argument(std::string_view argument) { return no_enemies_word.starts_with(argument); }
 
-}  // namespace
-
-int run(const std::vector<std::string>& args, Console& console) { return run_with_settings(args, console, {}); }
-
-int run_with_settings(const std::vector<std::string>& args, Console& console, const RunSettings& settings) {
-    if (!args.empty() && args[0] == "--help") {
-        console.print(usage_text);
+int compile_command(const CommandLine& command_line, Console& console) {
+    console.set_quiet(command_line.has("quiet"));
+    if (command_line.has("keywords")) {
+        console.print(keyword_reference());
         return exit_ok;
     }
-    if (!args.empty() && args[0] == "--version") {
-        console.print("enemies " CORVANTA_VERSION "\n");
-        return exit_ok;
-    }
-    if (args.size() < 2) fail(usage_text, exit_usage);
+    const std::vector<std::string>& files = command_line.operands();
+    if (files.size() < 2) fail(std::string(messages::usage), exit_usage);
 
     CompileOptions options;
-    options.script_path = args[0];
-    options.no_enemies = args.size() > 2 && is_no_enemies_argument(args[2]);
-    options.language_file = settings.language_file;
-
-    OutputFile output;
-    if (!output.open(args[1])) fail("Error creating enemy save file\n");
-    try {
-        const OutputImage image = compile_tournament(options, console);
-        output.commit(image.bytes());
-    } catch (const std::bad_alloc&) {
-        fail("ERROR:   OUT OF MEMORY\n");
+    options.script_path = files[0];
+    options.language_file = command_line.value("language-file").value_or(default_language_file);
+    Diagnostics diagnostics(console, "enemies", options.script_path);
+    // Arguments beyond the two files have no effect, except a NO_ENEMIES third;
+    // one that looks like a mistake is pointed out.
+    if (files.size() > 2) {
+        options.no_enemies = is_no_enemies_argument(files[2]);
+        if (!options.no_enemies) {
+            diagnostics.program_warning(
+                format("third argument '%s' is not NO_ENEMIES (or a leading part of it); ignored", files[2].c_str()));
+        }
     }
+    for (std::size_t i = 3; i < files.size(); ++i) {
+        diagnostics.program_warning(format("extra argument '%s' ignored", files[i].c_str()));
+    }
+
+    const std::string& output_path = files[1];
+    OutputFile output;
+    if (!output.open(output_path)) {
+        const int reason = errno;
+        fail_with_error(std::string(messages::cannot_create_output),
+                        format("cannot create '%s': %s", output_path.c_str(), std::strerror(reason)));
+    }
+    const OutputImage image = compile_tournament(options, diagnostics);
+    if (command_line.has("strict")) fail_if_warned(diagnostics, output_path);
+    output.commit(image.bytes());
     return exit_ok;
+}
+
+}  // namespace
+
+const Program program{"enemies", messages::usage, options, help_notes, messages::out_of_memory, compile_command};
+
+int run(const std::vector<std::string>& args, Console& console) { return run_program(program, args, console); }
+
+int run_with_settings(const std::vector<std::string>& args, Console& console, const RunSettings& settings) {
+    // Options may stand anywhere, and a --language-file among `args` comes later
+    // and wins.
+    std::vector<std::string> with_settings{"--language-file", settings.language_file};
+    with_settings.insert(with_settings.end(), args.begin(), args.end());
+    return run(with_settings, console);
 }
 
 }  // namespace corvanta::enemies

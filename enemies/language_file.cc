@@ -1,11 +1,15 @@
 #include "enemies/language_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "common/bytes.h"
 #include "common/error.h"
+#include "enemies/messages.h"
 #include "enemies/pilot_record.h"
 
 namespace corvanta::enemies {
@@ -52,7 +56,17 @@ int LanguageFile::slot_of(int n) const {
 
 void LanguageFile::open() {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path_.c_str(), "rb"));
-    if (!file) fail(format("ERROR OPPENING FILE %s", path_.c_str()));
+    // A directory opens here but cannot be read: it is no language file either.
+    struct stat info;
+    if (file && ::fstat(::fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
+        file.reset();
+        errno = EISDIR;
+    }
+    if (!file) {
+        const int reason = errno;
+        fail(format(messages::cannot_open_language_file, path_.c_str()),
+             open_failure_detail_ ? open_failure_detail_(path_, reason) : std::string());
+    }
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[4096];
     std::size_t got;

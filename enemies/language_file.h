@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,12 +30,17 @@ public:
     // Text number n (n >= 1). The text lives in the cache: the caller may change it
     // in place, and it stays valid until its slot is given to another text. The file
     // is opened at the first call and read once; every text is read from it once
-    // while it stays cached. Throws FatalError when the file cannot be opened or
-    // breaks the layout.
+    // while it stays cached. Throws FatalError when the file cannot be opened (a
+    // directory cannot) or breaks the layout.
     std::string& text(int n);
 
     // Drops every cached text.
     void release_texts();
+
+    // Gives the diagnostic line (line end included) that goes with the classic
+    // message when the file cannot be opened; `reason` is the errno value.
+    using OpenFailureDetail = std::function<std::string(const std::string& path, int reason)>;
+    void on_open_failure(OpenFailureDetail detail) { open_failure_detail_ = std::move(detail); }
 
     const std::string& path() const { return path_; }
     // Inspection: the slot holding text n (-1 when none), the eviction cursor, and
@@ -55,6 +61,7 @@ private:
     bool recently_used(int slot) const;
 
     std::string path_;
+    OpenFailureDetail open_failure_detail_;
     std::optional<std::vector<std::uint8_t>> file_;  // the whole file once opened
     std::array<Slot, language_cache_slots> slots_{};
     int cursor_ = 0;

@@ -1,5 +1,7 @@
 #include "enemies/language_tool.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -11,7 +13,7 @@ namespace corvanta::enemies {
 
 namespace {
 
-constexpr const char* tool_usage_text =
+constexpr std::string_view tool_usage_text =
     "Corvanta  Language file maker V1.0\n\n"
     "Usage:  MAKE-LANGUAGE-FILE <TEXT LIST> <LANGUAGE FILE>\n"
     "Line n of the text list becomes text n of the language file.\n\n";
@@ -37,22 +39,28 @@ std::vector<std::string> split_text_list(std::string_view list) {
     return texts;
 }
 
-int run_make_language_file(const std::vector<std::string>& args, Console& console) {
-    if (!args.empty() && args[0] == "--help") {
-        console.print(tool_usage_text);
-        return exit_ok;
-    }
-    if (!args.empty() && args[0] == "--version") {
-        console.print("make-language-file " CORVANTA_VERSION "\n");
-        return exit_ok;
-    }
-    if (args.size() != 2) fail(tool_usage_text, exit_usage);
+namespace {
 
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) fail(format("cannot read '%s'\n", args[0].c_str()));
+int make_language_file(const CommandLine& command_line, Console&) {
+    const std::vector<std::string>& files = command_line.operands();
+    if (files.size() != 2) fail(std::string(tool_usage_text), exit_usage);
+
+    std::ifstream in(files[0], std::ios::binary);
+    if (!in) {
+        const int reason = errno;
+        fail_with_error("", format("cannot read '%s': %s", files[0].c_str(), std::strerror(reason)));
+    }
     const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    write_file_atomically(args[1], build_language_file(split_text_list(list)));
+    write_file_atomically(files[1], build_language_file(split_text_list(list)));
     return exit_ok;
+}
+
+}  // namespace
+
+const Program language_tool_program{"make-language-file", tool_usage_text, {}, "", "", make_language_file};
+
+int run_make_language_file(const std::vector<std::string>& args, Console& console) {
+    return run_program(language_tool_program, args, console);
 }
 
 }  // namespace corvanta::enemies

@@ -1,12 +1,4 @@
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "common/cli.h"
 #include "enemies/enemies.h"
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    corvanta::Console console(stdout);
-    return corvanta::run_program(corvanta::enemies::run, args, console);
-}
+int main(int argc, char** argv) { return corvanta::program_main(corvanta::enemies::program, argc, argv); }

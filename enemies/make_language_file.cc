@@ -1,12 +1,6 @@
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "common/cli.h"
 #include "enemies/language_tool.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    corvanta::Console console(stdout);
-    return corvanta::run_program(corvanta::enemies::run_make_language_file, args, console);
+    return corvanta::program_main(corvanta::enemies::language_tool_program, argc, argv);
 }

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/pcx.h"
+#include "photos/messages.h"
 
 namespace corvanta::photos {
 
@@ -42,7 +43,7 @@ void PhotoScript::photo_number(const ScriptReader& script) {
     try {
         record = std::make_unique<PhotoRecord>();
     } catch (const std::bad_alloc&) {
-        fail("ERROR CREATING PHOTO");
+        fail_out_of_memory(std::string(messages::cannot_create_photo));
     }
     record->set_photo_number(static_cast<std::uint32_t>(number));
     photos_[static_cast<std::size_t>(number)] = std::move(record);
@@ -67,7 +68,7 @@ void PhotoScript::filename(const ScriptReader& script) {
     try {
         photo->sprite = std::make_unique<Sprite>();
     } catch (const std::bad_alloc&) {
-        fail("Ran out of memory.\n");
+        fail_out_of_memory(std::string(messages::out_of_memory));
     }
 
     // The photo path carries its own separator: the name is glued on as it stands.

@@ -1,7 +1,8 @@
 #include "photos/photos.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
-#include <optional>
 
 #include "common/diagnostics.h"
 #include "common/error.h"
@@ -9,6 +10,8 @@
 #include "common/output_image.h"
 #include "common/script_reader.h"
 #include "photos/display.h"
+#include "photos/keyword_reference.h"
+#include "photos/messages.h"
 #include "photos/photo_file.h"
 #include "photos/photo_script.h"
 #include "photos/preview.h"
@@ -17,92 +20,69 @@ namespace corvanta::photos {
 
 namespace {
 
-constexpr const char* usage_text =
-    "Corvanta  Pilot photograph compiler V1.0\n"
-    "Written for version 1.0 of Corvanta\n"
-    "\n"
-    "Usage:  CVA_PICS <SCRIPT FILE> <OUTPUT FILE>\n"
-    "\n";
-
-constexpr const char* options_text =
-    "Options:\n"
-    "  --preview DIR  also write every picture a FILENAME line shows, masked, as\n"
-    "                 DIR/photo-NNN.png (NNN the photo number; photo-NNN-2.png,\n"
-    "                 photo-NNN-3.png, ... for further pictures of the same photo)\n"
-    "                 and a contact sheet of all photos as DIR/photos.png;\n"
-    "                 DIR is created when missing\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n";
-
-constexpr const char* cannot_create_output = "Error creating enemy save file\n";
-constexpr const char* script_not_found = "Script file not found.";
-
-enum class Action { compile, help, version };
-
-struct Options {
-    Action action = Action::compile;
-    std::string script_path;
-    std::string output_path;
-    std::optional<std::string> preview_directory;
+constexpr OptionSpec options[] = {
+    {"preview", "DIR", "also write PNG previews and a contact sheet into DIR"},
+    {"strict", "", "fail and write nothing when there is any warning"},
+    {"quiet", "", "print no diagnostics on standard error"},
+    {"keywords", "", "print the reference of every script keyword"},
 };
 
-// "--preview DIR" may stand anywhere; the first two other arguments are the
-// script and the output file, and anything after them is ignored. "--help" and
-// "--version" count in place of a file argument.
-Options parse_arguments(const std::vector<std::string>& args) {
-    Options options;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--preview") {
-            if (i + 1 == args.size()) fail(usage_text, exit_usage);
-            options.preview_directory = args[++i];
-        } else if (files.size() < 2) {
-            if (args[i] == "--help") options.action = Action::help;
-            if (args[i] == "--version") options.action = Action::version;
-            if (options.action != Action::compile) return options;
-            files.push_back(args[i]);
-        }
-    }
-    if (files.size() < 2) fail(usage_text, exit_usage);
-    options.script_path = files[0];
-    options.output_path = files[1];
-    return options;
-}
+constexpr std::string_view help_notes =
+    "\nWith --preview DIR (created with its parents when missing), every picture a\n"
+    "FILENAME line shows is written masked as DIR/photo-NNN.png (NNN the photo number;\n"
+    "photo-NNN-2.png, photo-NNN-3.png, ... for further pictures of the same photo),\n"
+    "and a contact sheet of all photos as DIR/photos.png. Classic messages go to\n"
+    "standard output; diagnostics go to standard error.\n";
 
-}  // namespace
-
-int run(const std::vector<std::string>& args, Console& console) {
-    const Options options = parse_arguments(args);
-    if (options.action == Action::help) {
-        console.print(usage_text);
-        console.print(options_text);
+int compile_command(const CommandLine& command_line, Console& console) {
+    console.set_quiet(command_line.has("quiet"));
+    if (command_line.has("keywords")) {
+        console.print(keyword_reference());
         return exit_ok;
     }
-    if (options.action == Action::version) {
-        console.print("photos " CORVANTA_VERSION "\n");
-        return exit_ok;
-    }
+    const std::vector<std::string>& files = command_line.operands();
+    if (files.size() < 2) fail(std::string(messages::usage), exit_usage);
+    if (files.size() > 2) fail_usage(format("unexpected argument '%s'", files[2].c_str()));
+    const std::string& script_path = files[0];
+    const std::string& output_path = files[1];
+    const std::optional<std::string> preview_directory = command_line.value("preview");
+    if (preview_directory && preview_directory->empty()) fail_usage("option '--preview' needs a directory name");
+    Diagnostics diagnostics(console, "photos", script_path);
 
     OutputFile output;
-    if (!output.open(options.output_path)) fail(cannot_create_output);
+    if (!output.open(output_path)) {
+        const int reason = errno;
+        fail_with_error(std::string(messages::cannot_create_output),
+                        format("cannot create '%s': %s", output_path.c_str(), std::strerror(reason)));
+    }
     ScriptReader script;
-    if (!script.open(options.script_path)) fail(script_not_found);
+    if (!script.open(script_path)) {
+        const int reason = errno;
+        fail_with_error(std::string(messages::script_not_found),
+                        format("cannot open script '%s': %s", script_path.c_str(), std::strerror(reason)));
+    }
 
     std::unique_ptr<PreviewCollector> previews;
-    if (options.preview_directory) previews = std::make_unique<PreviewCollector>();
+    if (preview_directory) previews = std::make_unique<PreviewCollector>();
     auto display = std::make_unique<Display>(previews.get());
     display->set_video_mode();
 
-    Diagnostics diagnostics(console, "photos", options.script_path);
     auto photo_script = std::make_unique<PhotoScript>(*display, diagnostics);
     photo_script->compile(script);
+    if (command_line.has("strict")) fail_if_warned(diagnostics, output_path);
 
     OutputImage image;
     write_photo_file(image, photo_script->photos(), photo_script->photo_count());
     // Previews go first: when one cannot be written the PhotoFile is not committed either.
-    if (previews) previews->write(*options.preview_directory, photo_script->photos(), photo_script->photo_count());
+    if (previews) previews->write(*preview_directory, photo_script->photos(), photo_script->photo_count());
     output.commit(image.bytes());
     return exit_ok;
 }
+
+}  // namespace
+
+const Program program{"photos", messages::usage, options, help_notes, messages::out_of_memory, compile_command};
+
+int run(const std::vector<std::string>& args, Console& console) { return run_program(program, args, console); }
 
 }  // namespace corvanta::photos

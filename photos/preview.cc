@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "common/error.h"
 #include "common/output_file.h"
@@ -111,12 +110,21 @@ std::string join_path(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
 
-void make_directory(const std::string& directory) {
-    if (::mkdir(directory.c_str(), 0777) == 0) return;
-    const int reason = errno;
-    std::error_code ignored;
-    if (reason == EEXIST && std::filesystem::is_directory(directory, ignored)) return;
-    fail(format("cannot create preview directory '%s': %s\n", directory.c_str(), std::strerror(reason)));
+// Makes the directory with every missing parent, as mkdir -p does. A parent that
+// exists but is no directory shows in the next step, which then fails.
+void make_directories(const std::string& directory) {
+    std::size_t end = 0;
+    do {
+        end = directory.find('/', end + 1);
+        const std::string path = directory.substr(0, end);
+        if (path.empty() || path.back() == '/' || ::mkdir(path.c_str(), 0777) == 0) continue;
+        const int reason = errno;
+        struct stat info;
+        if (reason == EEXIST && (end != std::string::npos || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))) {
+            continue;
+        }
+        fail_with_error("", format("cannot create preview directory '%s': %s", path.c_str(), std::strerror(reason)));
+    } while (end != std::string::npos);
 }
 
 }  // namespace
@@ -144,7 +152,7 @@ void PreviewCollector::add_screen(int photo_number, const Canvas& canvas, const 
     std::string name = shown == 1 ? format("photo-%03d.png", photo_number)
                                   : format("photo-%03d-%d.png", photo_number, shown);
     std::vector<std::uint8_t> png = encode_indexed_png(canvas_width, canvas_height, canvas, palette_to_rgb8(palette));
-    if (png.empty()) fail(format("cannot encode preview '%s'\n", name.c_str()));
+    if (png.empty()) fail_with_error("", format("cannot encode preview '%s'", name.c_str()));
     screens_.push_back({std::move(name), std::move(png)});
     palettes_[slot] = palette;
 }
@@ -168,13 +176,13 @@ std::vector<std::uint8_t> PreviewCollector::contact_sheet(const PhotoTable& phot
     }
 
     std::vector<std::uint8_t> png = encode_rgb_png(sheet.width(), sheet.height(), sheet.pixels());
-    if (png.empty()) fail(format("cannot encode preview '%s'\n", contact_sheet_name));
+    if (png.empty()) fail_with_error("", format("cannot encode preview '%s'", contact_sheet_name));
     return png;
 }
 
 void PreviewCollector::write(const std::string& directory, const PhotoTable& photos, int count) const {
     const std::vector<std::uint8_t> sheet = contact_sheet(photos, count);
-    make_directory(directory);
+    make_directories(directory);
     for (const PreviewFile& screen : screens_) write_file_atomically(join_path(directory, screen.name), screen.png);
     write_file_atomically(join_path(directory, contact_sheet_name), sheet);
 }

@@ -109,7 +109,8 @@ TEST(OutputFile, OpenFailsWhereNoFileCanBeCreated) {
             write_file_atomically(c.path, new_contents);
             ADD_FAILURE() << "no error";
         } catch (const FatalError& error) {
-            EXPECT_EQ(error.message(), "cannot write '" + c.path + "': " + std::strerror(c.error) + "\n");
+            EXPECT_EQ(error.message(), "");
+            EXPECT_EQ(error.error_text(), "cannot write '" + c.path + "': " + std::strerror(c.error));
             EXPECT_EQ(error.status(), exit_failure);
         }
     }
@@ -131,8 +132,7 @@ TEST(OutputFile, FailedRenameIsReportedAndLeavesNoTemporaryFile) {
         file.commit(new_contents);
         ADD_FAILURE() << "no error";
     } catch (const FatalError& error) {
-        EXPECT_EQ(error.message().rfind("cannot write '" + path + "': ", 0), 0u) << error.message();
-        EXPECT_EQ(error.message().back(), '\n');
+        EXPECT_EQ(error.error_text().rfind("cannot write '" + path + "': ", 0), 0u) << error.error_text();
     }
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"});
     EXPECT_EQ(read_file(dir.file("out.bin/inside")), old_contents);
@@ -140,7 +140,7 @@ TEST(OutputFile, FailedRenameIsReportedAndLeavesNoTemporaryFile) {
 
 // In a child process limited to 1000-byte files (with SIGXFSZ ignored, so that the
 // write fails with EFBIG instead of killing it), commits a larger image to
-// `path` from `cwd` and sends back the error message.
+// `path` from `cwd` and sends back the error text.
 std::string commit_under_file_size_limit(const std::string& cwd, const std::string& path, std::size_t bytes) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return "pipe failed";
@@ -148,16 +148,16 @@ std::string commit_under_file_size_limit(const std::string& cwd, const std::stri
     if (child < 0) return "fork failed";
     if (child == 0) {
         ::close(pipe_fds[0]);
-        std::string message = "no error\n";
+        std::string message = "no error";
         const rlimit limit{1000, 1000};
         if (::chdir(cwd.c_str()) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR ||
             ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            message = "child set-up failed\n";
+            message = "child set-up failed";
         } else {
             try {
                 write_file_atomically(path, Bytes(bytes, 'n'));
             } catch (const FatalError& error) {
-                message = error.message();
+                message = error.error_text();
             }
         }
         const ssize_t ignored = ::write(pipe_fds[1], message.data(), message.size());
@@ -181,14 +181,14 @@ TEST(OutputFile, FailedWriteNamesTheFileAsGivenAndKeepsTheOldOne) {
     fs::create_directory(dir.file("sub"));
     write_file(dir.file("sub/out.bin"), old_contents);
     EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "sub/../sub/out.bin", 5000),
-              "cannot write 'sub/../sub/out.bin': File too large\n");
+              "cannot write 'sub/../sub/out.bin': File too large");
     EXPECT_EQ(read_file(dir.file("sub/out.bin")), old_contents);
     EXPECT_EQ(entries(dir.file("sub")), std::set<std::string>{"out.bin"});
 
     // A new file does not appear either, and within the limit the commit works.
     EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "new.bin", 1001),
-              "cannot write 'new.bin': File too large\n");
-    EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "new.bin", 1000), "no error\n");
+              "cannot write 'new.bin': File too large");
+    EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "new.bin", 1000), "no error");
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"sub", "new.bin"}));
     EXPECT_EQ(read_file(dir.file("new.bin")), Bytes(1000, 'n'));
 }

@@ -116,7 +116,7 @@ std::vector<Case> failing_cases() {
         {"enemies_output_under_regular_file", "enemies", plain_file, "ENEMY=0\n", "plain/out.bin", "", false, 1,
          "Error creating enemy save file\n"},
         {"enemies_write_fails_part_way", "enemies", language, "ENEMY=0\n", "out.bin", "trap '' XFSZ; ulimit -f 2; ",
-         false, 1, " rank 1 robot  worth:52  winnings 0\ncannot write 'out.bin': File too large\n"},
+         false, 1, " rank 1 robot  worth:52  winnings 0\n"},
         {"photos_missing_script", "photos", nothing, "", "out.bin", "", true, 1, "Script file not found."},
         {"photos_number_above_199", "photos", nothing, "PHOTO NUMBER=200\n", "out.bin", "", false, 1,
          "ERROR:   Photo number 200 out of range\n"},
@@ -127,7 +127,7 @@ std::vector<Case> failing_cases() {
         {"photos_output_under_regular_file", "photos", plain_file, "PHOTO NUMBER=0\n", "plain/out.bin", "", false, 1,
          "Error creating enemy save file\n"},
         {"photos_write_fails_part_way", "photos", picture, big_photo, "out.bin", "trap '' XFSZ; ulimit -f 2; ", false,
-         1, "cannot write 'out.bin': File too large\n"},
+         1, ""},
     };
 }
 

@@ -25,13 +25,17 @@ TEST_F(CommandLineTest, UsageHelpAndVersion) {
     const Case cases[] = {
         {{}, 2, usage},
         {{"script.txt"}, 2, usage},
-        {{"--help"}, 0, usage},
+        {{"--help"}, 0, usage + option_list(program)},
         {{"--version"}, 0, "enemies 1.0.0\n"},
     };
     for (const Case& c : cases) {
         const auto result = run(c.args);
         EXPECT_EQ(result.status, c.status) << c.args.size();
-        EXPECT_EQ(result.output, c.output);
+        // --help goes on with a few notes after the option list.
+        EXPECT_EQ(result.output.substr(0, c.output.size()), c.output);
+        if (c.args.empty() || c.args[0] != "--help") {
+            EXPECT_EQ(result.output, c.output);
+        }
     }
 }
 

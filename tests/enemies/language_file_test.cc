@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "common/bytes.h"
@@ -103,10 +104,28 @@ TEST(LanguageFileTest, EvictionSparesRecentlyUsedSlots) {
     EXPECT_EQ(language.cursor(), 18);
 }
 
+// A directory in the file's place cannot be opened either; the detail callback
+// gets the reason.
 TEST(LanguageFileTest, MissingFileEndsTheRun) {
     TempDir dir;
-    LanguageFile language(dir.file("english.dat"));
-    EXPECT_EQ(fatal_message([&] { language.text(32); }), "ERROR OPPENING FILE " + dir.file("english.dat"));
+    std::filesystem::create_directory(dir.file("folder.dat"));
+    for (const auto& [name, reason] : {std::pair{"english.dat", ENOENT}, std::pair{"folder.dat", EISDIR}}) {
+        LanguageFile language(dir.file(name));
+        EXPECT_EQ(fatal_message([&] { language.text(32); }), "ERROR OPPENING FILE " + dir.file(name));
+        int reported = 0;
+        language.on_open_failure([&](const std::string& path, int error) {
+            reported = error;
+            return "detail for " + path + "\n";
+        });
+        try {
+            language.text(32);
+            ADD_FAILURE() << "no error";
+        } catch (const FatalError& error) {
+            EXPECT_EQ(error.message(), "ERROR OPPENING FILE " + dir.file(name));
+            EXPECT_EQ(error.detail(), "detail for " + dir.file(name) + "\n");
+        }
+        EXPECT_EQ(reported, reason);
+    }
 }
 
 TEST(LanguageFileTest, FilesThatBreakTheLayoutEndTheRun) {
@@ -149,14 +168,21 @@ TEST(LanguageFileTest, ToolTurnsATextListIntoALanguageFile) {
 
     TempDir dir;
     write_file(dir.file("texts.txt"), "First\nSecond\n");
-    std::string output;
-    Console console(output);
-    EXPECT_EQ(run_make_language_file({dir.file("texts.txt"), dir.file("out.dat")}, console), 0);
+    const ProgramResult made = run_captured(language_tool_program, {dir.file("texts.txt"), dir.file("out.dat")});
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.output + made.errors, "");
     EXPECT_EQ(corvanta::testing::read_file(dir.file("out.dat")), build_language_file({"First", "Second"}));
-    EXPECT_EQ(fatal_message([&] { run_make_language_file({dir.file("texts.txt")}, console); }).rfind("Corvanta", 0),
-              0u);
-    EXPECT_EQ(fatal_message([&] { run_make_language_file({dir.file("none.txt"), dir.file("x.dat")}, console); }),
-              "cannot read '" + dir.file("none.txt") + "'\n");
+
+    const ProgramResult usage = run_captured(language_tool_program, {dir.file("texts.txt")});
+    EXPECT_EQ(usage.status, exit_usage);
+    EXPECT_EQ(usage.output.rfind("Corvanta", 0), 0u);
+
+    const ProgramResult missing = run_captured(language_tool_program, {dir.file("none.txt"), dir.file("x.dat")});
+    EXPECT_EQ(missing.status, exit_failure);
+    EXPECT_EQ(missing.output, "");
+    EXPECT_EQ(missing.errors,
+              "make-language-file: error: cannot read '" + dir.file("none.txt") + "': No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.dat")));
 }
 
 }  // namespace

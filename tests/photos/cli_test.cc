@@ -24,6 +24,7 @@ struct ArgumentCase {
     std::vector<std::string> args;
     int status;
     std::string output;  // exactly, or as a prefix when prefix_only
+    std::string errors = "";
     bool prefix_only = false;
 };
 
@@ -44,8 +45,11 @@ TEST_P(ArgumentTest, PrintsAndExits) {
     } else {
         EXPECT_EQ(result.output, GetParam().output);
     }
+    EXPECT_EQ(result.errors, with_directory(GetParam().errors, dir.path().string()));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the run left files behind";
 }
+
+const std::string try_help = "photos: error: try 'photos --help'\n";
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, ArgumentTest,
@@ -53,12 +57,27 @@ INSTANTIATE_TEST_SUITE_P(
         {"NoArguments", {}, 2, usage},
         {"OneArgument", {"$D/s.txt"}, 2, usage},
         {"PreviewDoesNotCountAsFile", {"$D/s.txt", "--preview", "$D/p"}, 2, usage},
-        {"PreviewWithoutDirectory", {"$D/s.txt", "$D/p.dat", "--preview"}, 2, usage},
-        {"Help", {"--help"}, 0, usage + "Options:\n", true},
+        {"PreviewWithoutDirectory", {"$D/s.txt", "$D/p.dat", "--preview"}, 2, "",
+         "photos: error: option '--preview' needs a value (DIR)\n" + try_help},
+        {"PreviewWithEmptyDirectory", {"$D/s.txt", "$D/p.dat", "--preview="}, 2, "",
+         "photos: error: option '--preview' needs a directory name\n" + try_help},
+        {"StrayArgument", {"$D/s.txt", "$D/p.dat", "extra"}, 2, "",
+         "photos: error: unexpected argument 'extra'\n" + try_help},
+        {"DoubleDashEndsOptions", {"--", "$D/s.txt", "$D/p.dat", "--strict"}, 2, "",
+         "photos: error: unexpected argument '--strict'\n" + try_help},
+        {"UnknownOption", {"$D/s.txt", "$D/p.dat", "--previw", "$D/p"}, 2, "",
+         "photos: error: unknown option '--previw'\n" + try_help},
+        {"Help", {"--help"}, 0, usage + "Options:\n", "", true},
+        {"HelpAfterFiles", {"$D/s.txt", "$D/p.dat", "--help"}, 0, usage + "Options:\n", "", true},
         {"Version", {"--version"}, 0, "photos 1.0.0\n"},
-        {"OutputCannotBeCreated", {"$D/s.txt", "$D/no/such/dir/p.dat"}, 1, "Error creating enemy save file\n"},
-        {"OutputIsDirectory", {"$D/s.txt", "$D"}, 1, "Error creating enemy save file\n"},
-        {"ScriptMissing", {"$D/s.txt", "$D/p.dat"}, 1, "Script file not found."},
+        {"Keywords", {"--keywords"}, 0, "", "", true},
+        {"OutputCannotBeCreated", {"$D/s.txt", "$D/no/such/dir/p.dat"}, 1, "Error creating enemy save file\n",
+         "photos: error: cannot create '$D/no/such/dir/p.dat': No such file or directory\n"},
+        {"OutputIsDirectory", {"$D/s.txt", "$D"}, 1, "Error creating enemy save file\n",
+         "photos: error: cannot create '$D': Is a directory\n"},
+        {"ScriptMissing", {"$D/s.txt", "$D/p.dat"}, 1, "Script file not found.",
+         "photos: error: cannot open script '$D/s.txt': No such file or directory\n"},
+        {"ScriptMissingQuietly", {"--quiet", "$D/s.txt", "$D/p.dat"}, 1, "Script file not found.", ""},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -70,25 +89,26 @@ TEST(CommandLine, HelpDocumentsPreviewFiles) {
     EXPECT_NE(result.output.find("photos.png"), std::string::npos);
 }
 
-// "--preview DIR" may come first or between the files; arguments after the two
-// files are ignored, whatever they are.
+// Options may stand anywhere, "--opt=VALUE" as well as "--opt VALUE".
 TEST(CommandLine, FileArgumentsKeepTheirPlaces) {
     TempDir dir;
     write_file(dir.file("s.txt"), "PHOTO NUMBER=1\n");
     const std::vector<std::vector<std::string>> command_lines = {
-        {dir.file("s.txt"), dir.file("a.dat"), "extra", "--help"},
+        {dir.file("s.txt"), dir.file("a.dat"), "--quiet"},
         {"--preview", dir.file("p1"), dir.file("s.txt"), dir.file("b.dat")},
-        {dir.file("s.txt"), "--preview", dir.file("p2"), dir.file("c.dat"), "--version"},
+        {dir.file("s.txt"), "--preview=" + dir.file("p2"), dir.file("c.dat"), "--strict"},
+        {"--quiet", "--", dir.file("s.txt"), dir.file("d.dat")},
     };
     for (const auto& args : command_lines) {
         const ProgramResult result = run_photos(args);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.output + result.errors, "");
     }
     const auto expected = photo_file({{}, {}});
     EXPECT_EQ(read_file(dir.file("a.dat")), expected);
     EXPECT_EQ(read_file(dir.file("b.dat")), expected);
     EXPECT_EQ(read_file(dir.file("c.dat")), expected);
+    EXPECT_EQ(read_file(dir.file("d.dat")), expected);
     EXPECT_TRUE(std::filesystem::exists(dir.file("p1/photos.png")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("p2/photos.png")));
 }

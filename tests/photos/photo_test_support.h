@@ -124,6 +124,6 @@ inline std::string with_directory(std::string text, const std::string& directory
     return text;
 }
 
-inline ProgramResult run_photos(const std::vector<std::string>& args) { return run_captured(run, args); }
+inline ProgramResult run_photos(const std::vector<std::string>& args) { return run_captured(program, args); }
 
 }  // namespace corvanta::photos::testing

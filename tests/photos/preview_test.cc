@@ -221,20 +221,27 @@ TEST_F(PreviewRun, FailedRunWritesNoPreview) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("p.dat")));
 }
 
-// A preview folder that cannot be made or written is a fatal error naming it,
-// and the PhotoFile is not written either.
-TEST_F(PreviewRun, UnwritablePreviewIsFatal) {
+// A preview folder is made with its missing parents. One that cannot be made or
+// written is a fatal error naming it, and the PhotoFile is not written either.
+TEST_F(PreviewRun, PreviewFolderIsMadeWithItsParentsOrTheRunFails) {
     write_file(dir_.file("s.txt"), "PHOTO NUMBER=0\nFILENAME=" + dir_.file("dot.pcx") + "\n");
+    const ProgramResult made = run_photos({dir_.file("s.txt"), dir_.file("p.dat"), "--preview", dir_.file("new/deeper/")});
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.output + made.errors, "");
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("new/deeper/photo-000.png")));
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("new/deeper/photos.png")));
+    std::filesystem::remove(dir_.file("p.dat"));
+
     write_file(dir_.file("plain"), "not a folder");
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {dir_.file("no/such"), "cannot create preview directory '" + dir_.file("no/such") +
-                                   "': No such file or directory\n"},
-        {dir_.file("plain"), "cannot create preview directory '" + dir_.file("plain") + "': File exists\n"},
+        {dir_.file("plain/sub"), "cannot create preview directory '" + dir_.file("plain/sub") + "': Not a directory"},
+        {dir_.file("plain"), "cannot create preview directory '" + dir_.file("plain") + "': File exists"},
     };
     for (const auto& [folder, message] : cases) {
         const ProgramResult result = run_photos({dir_.file("s.txt"), dir_.file("p.dat"), "--preview", folder});
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.output, message);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "photos: error: " + message + "\n");
         EXPECT_FALSE(std::filesystem::exists(dir_.file("p.dat")));
     }
 
@@ -242,8 +249,9 @@ TEST_F(PreviewRun, UnwritablePreviewIsFatal) {
     std::filesystem::create_directories(dir_.file("view/photo-000.png"));
     const ProgramResult result = run_photos({dir_.file("s.txt"), dir_.file("p.dat"), "--preview", dir_.file("view")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output.rfind("cannot write '" + dir_.file("view") + "/photo-000.png': ", 0), 0u)
-        << result.output;
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors.rfind("photos: error: cannot write '" + dir_.file("view") + "/photo-000.png': ", 0), 0u)
+        << result.errors;
     EXPECT_FALSE(std::filesystem::exists(dir_.file("p.dat")));
 }
 
