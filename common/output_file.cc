@@ -61,6 +61,9 @@ bool OutputFile::open(const std::string& path) {
     }
     struct stat target;
     const bool exists = ::stat(path.c_str(), &target) == 0;
+    // Only a missing file is made; any other reason (a name too long, a parent that
+    // is no directory, ...) is known now and need not wait for the rename.
+    if (!exists && errno != ENOENT) return false;
     if (exists && S_ISDIR(target.st_mode)) {
         errno = EISDIR;
         return false;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/error.h"
@@ -225,6 +228,83 @@ TEST(OutputFile, SymbolicLinkKeepsPointingAtTheReplacedFile) {
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.bin"));
     EXPECT_EQ(read_file(dir.path() / "real" / "out.bin"), bytes);
     EXPECT_EQ(entries(dir.path() / "real"), std::set<std::string>{"out.bin"});
+}
+
+// A name of 255 bytes, the most a directory entry takes, is a legal target: the
+// temporary file beside it must not need a longer name.
+TEST(OutputFile, LongestNameWorks) {
+    TempDir dir;
+    const std::string name(255, 'n');
+    write_file_atomically(dir.file(name), new_contents);
+    EXPECT_EQ(read_file(dir.file(name)), new_contents);
+    write_file_atomically(dir.file(name), old_contents);
+    EXPECT_EQ(read_file(dir.file(name)), old_contents);
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{name});
+
+    OutputFile too_long;
+    errno = 0;
+    EXPECT_FALSE(too_long.open(dir.file(name + "n")));
+    EXPECT_EQ(errno, ENAMETOOLONG);
+}
+
+// A FIFO is written into, never replaced: the reader gets the image, and the FIFO
+// stays where it was with nothing beside it.
+TEST(OutputFile, FifoIsWrittenInPlace) {
+    TempDir dir;
+    const std::string path = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const Bytes image(100000, 'f');  // more than a pipe holds at once
+    for (int round = 0; round < 2; ++round) {
+        Bytes received;
+        std::thread reader([&] { received = read_file(path); });
+        write_file_atomically(path, image);
+        reader.join();
+        EXPECT_EQ(received, image);
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"pipe"});
+    }
+
+    // The reader goes away before the image is written: a failed write, reported,
+    // rather than the end of the program by SIGPIPE.
+    OutputFile file;
+    std::thread leaving_reader([&] { ::close(::open(path.c_str(), O_RDONLY)); });
+    ASSERT_TRUE(file.open(path));
+    leaving_reader.join();
+    try {
+        file.commit(image);
+        ADD_FAILURE() << "no error";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.error_text(), "cannot write '" + path + "': Broken pipe");
+    }
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"pipe"});
+}
+
+// A device is written into, never replaced. The node is made here, with the null
+// device's numbers, which needs root; elsewhere the case is skipped.
+TEST(OutputFile, CharacterDeviceIsWrittenInPlace) {
+    TempDir dir;
+    const std::string path = dir.file("null");
+    const dev_t null_device = makedev(1, 3);
+    if (::mknod(path.c_str(), S_IFCHR | 0666, null_device) != 0) GTEST_SKIP() << "cannot make a device node here";
+    const int probe = ::open(path.c_str(), O_WRONLY);
+    if (probe < 0) GTEST_SKIP() << "device nodes cannot be opened here";
+    ::close(probe);
+
+    write_file_atomically(path, new_contents);
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.open(path));
+        // Nothing is created beside it while a run goes on.
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"null"});
+        file.commit(new_contents);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_rdev, null_device);
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"null"});
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "tests/support/test_support.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,16 +67,84 @@ std::string program_command(const std::string& exe) {
     return command + shell_quote(exe);
 }
 
-CommandResult run_command(const std::string& command, const std::filesystem::path& cwd) {
-    const std::string full = "cd " + shell_quote(cwd.string()) + " && " + command;
+namespace {
+
+int exit_status(int wait_status) {
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+}  // namespace
+
+CommandResult run_command(const std::string& command, const std::filesystem::path& cwd, StandardError errors) {
+    std::string full = "cd " + shell_quote(cwd.string()) + " && ";
+    std::string errors_file;
+    if (errors == StandardError::captured) {
+        errors_file = (std::filesystem::temp_directory_path() / "corvanta-stderr-XXXXXX").string();
+        const int fd = mkstemp(errors_file.data());
+        if (fd < 0) return {};
+        ::close(fd);
+        full += "( " + command + " ) 2>" + shell_quote(errors_file);
+    } else {
+        full += command;
+    }
     CommandResult result;
     FILE* pipe = popen(full.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (pipe) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+        result.status = exit_status(pclose(pipe));
+    }
+    if (!errors_file.empty()) {
+        result.errors = read_text_file(errors_file);
+        std::filesystem::remove(errors_file);
+    }
+    return result;
+}
+
+CommandResult run_limited(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                          std::uint64_t address_space_bytes) {
+    CommandResult result;
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> args = argv;
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    const std::string directory = cwd.string();
+    const rlimit limit{address_space_bytes, address_space_bytes};
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return result;
+    if (::pipe2(err, O_CLOEXEC) != 0) return result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0 || ::chdir(directory.c_str()) != 0 ||
+            ::setrlimit(RLIMIT_AS, &limit) != 0) {
+            ::_exit(126);
+        }
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* targets[2] = {&result.output, &result.errors};
+    int open_streams = 2;
+    while (open_streams > 0 && ::poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                targets[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_streams;
+            }
+        }
+    }
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child) result.status = exit_status(status);
     return result;
 }
 

@@ -35,12 +35,23 @@ void write_file(const std::filesystem::path& path, const std::vector<std::uint8_
 std::string test_data(std::string_view relative);
 
 // Runs a command line through the shell with the working directory `cwd`;
-// returns the exit status and standard output.
+// returns the exit status (128 + the signal's number when a signal ended it) and
+// standard output, and standard error when it is captured; otherwise standard
+// error goes where the test's own goes.
 struct CommandResult {
     int status = -1;
     std::string output;
+    std::string errors;
 };
-CommandResult run_command(const std::string& command, const std::filesystem::path& cwd);
+enum class StandardError { passed_through, captured };
+CommandResult run_command(const std::string& command, const std::filesystem::path& cwd,
+                          StandardError errors = StandardError::passed_through);
+
+// Runs a program directly (no shell) with the working directory `cwd` and its
+// address space limited to `address_space_bytes` (RLIMIT_AS), capturing standard
+// output and standard error; status as run_command gives it.
+CommandResult run_limited(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                          std::uint64_t address_space_bytes);
 
 // Quotes a text for the shell.
 std::string shell_quote(std::string_view text);
