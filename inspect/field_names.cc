@@ -201,10 +201,12 @@ std::string field_at(const DecodedPhotoFile& p, std::size_t offset) {
         const DecodedPhoto& photo = p.photos[n];
         if (offset < photo.offset || offset >= photo.offset + photo.stored_bytes()) continue;
         const std::size_t in_record = offset - photo.offset;
-        if (in_record == 0) return format("photo %zu marker", n);
-        if (in_record < 3) return format("photo %zu sex", n);
-        if (in_record < 3 + photo_palette_bytes) return format("photo %zu palette (colour %zu)", n, (in_record - 3) / 3);
-        if (in_record == 3 + photo_palette_bytes) return format("photo %zu sprite flag", n);
+        if (in_record < photo_record_sex_offset) return format("photo %zu marker", n);
+        if (in_record < photo_record_palette_offset) return format("photo %zu sex", n);
+        if (in_record < photo_record_has_sprite_offset) {
+            return format("photo %zu palette (colour %zu)", n, (in_record - photo_record_palette_offset) / 3);
+        }
+        if (in_record == photo_record_has_sprite_offset) return format("photo %zu sprite flag", n);
         return sprite_part(*photo.sprite, format("photo %zu sprite", n), offset);
     }
     return "after the last record";
