@@ -1,5 +1,6 @@
 #include "inspect/summary.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/error.h"
@@ -382,7 +383,8 @@ std::string summarize(const DecodedPhotoFile& file) {
                sex_text(photo.sex_word) + ", " +
                (photo.sprite ? "sprite " + sprite_text(*photo.sprite) : std::string("no sprite"));
         if (photo.marker != 1) out += format(", marker %u", photo.marker);
-        out += "\n  palette:\n" + colours_text(photo.palette, 0, 6);
+        const bool black = std::all_of(photo.palette.begin(), photo.palette.end(), [](std::uint8_t v) { return v == 0; });
+        out += black ? std::string("\n  palette: all 0\n") : "\n  palette:\n" + colours_text(photo.palette, 0, 6);
     }
     return out;
 }
