@@ -95,7 +95,9 @@ TEST_F(InspectTest, TournamentJsonAgreesWithTheFile) {
     EXPECT_EQ(header["registration_fee"], 750);
     EXPECT_EQ(header["assumed_initial_value"], 42000);
     EXPECT_EQ(header["winnings_multiplier"], 1.75);
-    EXPECT_EQ(header["end_text"], std::string("GOLDEN\0\0\0\0\0\0\0", 13));
+    EXPECT_EQ(header["end_text"], "GOLDEN");
+    // "GOLDEN" and the zeros behind it.
+    EXPECT_EQ(header["end_text_bytes"], (json{71, 79, 76, 68, 69, 78, 0, 0, 0, 0, 0, 0, 0}));
     ASSERT_EQ(header["gaps"].size(), 4u);
     EXPECT_EQ(header["gaps"][3], (json{{"offset", 42}, {"size", 258}, {"zero", true}}));
     EXPECT_EQ(j["offset_table"], (json{1100, t.slots[1], t.slots[2]}));
