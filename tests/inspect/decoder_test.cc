@@ -5,6 +5,7 @@
 #include "common/bytes.h"
 #include "enemies/language_file.h"
 #include "inspect/decoded.h"
+#include "inspect/pilot_view.h"
 #include "tests/inspect/inspect_fixture.h"
 
 namespace corvanta::inspect::testing {
@@ -206,6 +207,36 @@ TEST_F(InspectTest, TypesAreRecognisedByStructure) {
     cut.resize(cut.size() - 1);
     EXPECT_EQ(detect_file_type(cut), std::nullopt);
     EXPECT_EQ(guess_file_type(cut), FileType::tournament);
+}
+
+// What the summary and a decompiler build on: the keyword fields that differ from
+// the state an enemy starts in, and the record bytes no keyword explains.
+TEST_F(InspectTest, EnemiesAreReadAgainstTheStateTheyStartedIn) {
+    const DecodedTournament t = decode_tournament(rich_tournament());
+    std::vector<std::string> changed;
+    for (const KeywordField& f : changed_keyword_fields(t.enemies[1].record(), fresh_pilot(1))) {
+        changed.push_back(std::string(f.keyword->text) + "=" + std::to_string(f.value));
+    }
+    // SECRET clears the movement flag that the reset state sets.
+    EXPECT_EQ(changed, (std::vector<std::string>{"NO MOVEMENT=0", "SECRET=1", "REQUIRED ENEMY=1", "WINNINGS=300",
+                                                 "ROBOT=-1"}));
+    // The same record read as the first enemy (constructed state: movement flag
+    // clear, first field and photo marker 1) differs in other fields.
+    changed.clear();
+    for (const KeywordField& f : changed_keyword_fields(t.enemies[1].record(), fresh_pilot(0))) {
+        changed.push_back(std::string(f.keyword->text));
+    }
+    EXPECT_EQ(changed, (std::vector<std::string>{"SECRET", "REQUIRED ENEMY", "WINNINGS", "ROBOT"}));
+
+    for (std::size_t n = 0; n < 2; ++n) EXPECT_EQ(unexplained_record_bytes(t.enemies[n], n), std::vector<std::size_t>{});
+    DecodedEnemy odd = t.enemies[0];
+    odd.image[47] = 1;    // a reserved byte
+    odd.image[116] = 9;   // quote slot 1 filled, though the enemy has no German quote
+    odd.image[260] += 1;  // a robot value the valuation would not store
+    odd.image[44] = 7;    // COLOR 1: a keyword field, explained
+    EXPECT_EQ(unexplained_record_bytes(odd, 0), (std::vector<std::size_t>{47, 116, 260}));
+    // As a later enemy its first field and photo marker are unexplained too.
+    EXPECT_EQ(unexplained_record_bytes(odd, 1), (std::vector<std::size_t>{0, 47, 116, 260, 424}));
 }
 
 // ---------------------------------------------------------------------------
