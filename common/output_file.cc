@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "common/error.h"
@@ -178,6 +179,27 @@ void write_file_atomically(const std::string& path, std::span<const std::uint8_t
     OutputFile file;
     if (!file.open(path)) fail_write(path, errno);
     file.commit(bytes);
+}
+
+int make_directory(const std::string& directory) {
+    // Each parent in turn; one that exists already is fine when it is a directory,
+    // and one that is not shows as the failure of the next level.
+    std::size_t end = 0;
+    do {
+        end = directory.find('/', end + 1);
+        const std::string path = directory.substr(0, end);
+        if (path.empty() || path.back() == '/' || ::mkdir(path.c_str(), 0777) == 0) continue;
+        const int reason = errno;
+        std::error_code ignored;
+        if (reason == EEXIST && (end != std::string::npos || std::filesystem::is_directory(path, ignored))) continue;
+        return reason;
+    } while (end != std::string::npos);
+    return 0;
+}
+
+std::string join_path(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory.back() == '/') return directory + name;
+    return directory + "/" + name;
 }
 
 }  // namespace corvanta

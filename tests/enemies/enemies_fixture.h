@@ -9,27 +9,35 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bytes.h"
 #include "common/console.h"
 #include "common/error.h"
 #include "enemies/enemies.h"
 #include "enemies/language_file.h"
-#include "tests/enemies/tournament_decoder.h"
+#include "inspect/decoded.h"
 #include "tests/support/test_support.h"
 
 namespace corvanta::enemies::testing {
 
-// Robot names 0 to 10 of the test language file (texts 32 to 42).
-inline const std::vector<std::string>& robot_names() {
-    static const std::vector<std::string> names{"Bulwark", "Kestrel", "Ironclad", "Mantis",   "Harrow",  "Talon",
-                                                "Quarry",  "Vortex",  "Lancer",   "Basilisk", "Colossus"};
-    return names;
+using corvanta::testing::language_texts;
+using corvanta::testing::robot_names;
+
+using inspect::DecodedTournament;
+
+// The tournament file decoded by inspect's decoder; a file that breaks its layout
+// fails the test with the decoder's message and gives an empty result.
+inline DecodedTournament decode_or_fail(const std::vector<std::uint8_t>& file) {
+    try {
+        return inspect::decode_tournament(file);
+    } catch (const inspect::DecodeError& error) {
+        ADD_FAILURE() << error.detail();
+        return {};
+    }
 }
 
-inline std::vector<std::string> language_texts() {
-    std::vector<std::string> texts;
-    for (int n = 1; n <= 31; ++n) texts.push_back("Menu text " + std::to_string(n));
-    for (const auto& name : robot_names()) texts.push_back(name);
-    return texts;
+// A field of an enemy's unscrambled record, read as an unsigned little-endian unit.
+inline std::uint32_t image_field(const inspect::DecodedEnemy& enemy, std::size_t offset, std::size_t width) {
+    return get_le(std::span<const std::uint8_t>(enemy.image).subspan(offset, width), width);
 }
 
 struct CompileResult {
@@ -38,12 +46,12 @@ struct CompileResult {
     bool file_written = false;
     std::vector<std::uint8_t> file;
 
-    DecodedTournament decoded() const { return decode_tournament(file); }
+    DecodedTournament decoded() const { return decode_or_fail(file); }
 };
 
 class EnemiesTest : public ::testing::Test {
 protected:
-    EnemiesTest() { corvanta::testing::write_file(language_path(), build_language_file(language_texts())); }
+    EnemiesTest() { corvanta::testing::write_file(language_path(), corvanta::testing::language_file()); }
 
     std::string language_path() const { return dir_.file("english.dat"); }
     std::string path(std::string_view name) const { return dir_.file(name); }

@@ -1,0 +1,51 @@
+#include "common/png_encode.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace corvanta {
+
+namespace {
+
+// libpng's simplified writer keeps its error handling inside the library (no
+// longjmp through our frames). The output buffer is sized for the worst case the
+// library names, then cut to what was written.
+std::vector<std::uint8_t> encode(png_image& image, const void* pixels, const void* colormap) {
+    std::vector<std::uint8_t> png(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t written = png.size();
+    if (!png_image_write_to_memory(&image, png.data(), &written, 0, pixels, 0, colormap)) {
+        png_image_free(&image);
+        return {};
+    }
+    png.resize(written);
+    return png;
+}
+
+png_image describe(int width, int height, png_uint_32 format) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    return image;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<const std::uint8_t> indices,
+                                             std::span<const std::uint8_t> rgb_palette) {
+    png_image image = describe(width, height, PNG_FORMAT_RGB_COLORMAP);
+    image.colormap_entries = static_cast<png_uint_32>(rgb_palette.size() / 3);
+    if (indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
+    return encode(image, indices.data(), rgb_palette.data());
+}
+
+std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb) {
+    png_image image = describe(width, height, PNG_FORMAT_RGB);
+    if (rgb.size() != 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
+    return encode(image, rgb.data(), nullptr);
+}
+
+}  // namespace corvanta

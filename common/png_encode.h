@@ -1,0 +1,20 @@
+// PNG files written to memory with libpng.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace corvanta {
+
+// An 8-bit indexed PNG: `indices` holds width x height palette indices, row by row;
+// `rgb_palette` holds the colours (red, green, blue, 8 bits each), at most 256.
+// Every index is stored as it is. Returns an empty vector when libpng fails.
+std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<const std::uint8_t> indices,
+                                             std::span<const std::uint8_t> rgb_palette);
+
+// An 8-bit RGB PNG: `rgb` holds width x height pixels of red, green, blue, row by row.
+// Returns an empty vector when libpng fails.
+std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb);
+
+}  // namespace corvanta
