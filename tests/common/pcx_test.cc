@@ -115,7 +115,10 @@ TEST_P(PcxFixture, DecodesToTheReferenceColours) {
     Canvas canvas = filled_canvas();
     Palette palette = filled_palette();
     requested_size = 0;
-    ASSERT_TRUE(load_pcx(path, &canvas, &palette, recording_allocator));
+    // Good pictures, only some of them larger than the canvas.
+    const bool larger = reference.width > canvas_width || reference.height > canvas_height;
+    const PcxResult expected = larger ? PcxResult::too_large : PcxResult::ok;
+    ASSERT_EQ(load_pcx(path, &canvas, &palette, recording_allocator), expected);
     EXPECT_EQ(requested_size, file.size()) << "the whole file is read in one piece";
 
     // The palette: the file's last 768 bytes, each shifted right by two bits.
@@ -154,13 +157,13 @@ TEST_P(PcxFixture, DecodesToTheReferenceColours) {
     // memory give the same canvas and palette.
     Canvas fallback_canvas = filled_canvas();
     Palette fallback_palette = filled_palette();
-    ASSERT_TRUE(load_pcx(path, &fallback_canvas, &fallback_palette, no_memory));
+    ASSERT_EQ(load_pcx(path, &fallback_canvas, &fallback_palette, no_memory), expected);
     EXPECT_TRUE(fallback_canvas == canvas) << first_differences(fallback_canvas, canvas);
     EXPECT_TRUE(fallback_palette == palette);
 
     Canvas memory_canvas = filled_canvas();
     Palette memory_palette = filled_palette();
-    decode_pcx(file, &memory_canvas, &memory_palette);
+    EXPECT_EQ(decode_pcx(file, &memory_canvas, &memory_palette), expected);
     EXPECT_TRUE(memory_canvas == canvas) << first_differences(memory_canvas, canvas);
     EXPECT_TRUE(memory_palette == palette);
 }
@@ -348,26 +351,28 @@ TEST(Pcx, DecodesHandMadeAndHostileFiles) {
 
         Canvas canvas = filled_canvas();
         Palette palette = filled_palette();
-        EXPECT_TRUE(load_pcx(path, &canvas, &palette));
+        const PcxResult result = load_pcx(path, &canvas, &palette);
+        EXPECT_NE(result, PcxResult::cannot_open);
         EXPECT_TRUE(canvas == c.canvas) << "whole file: " << first_differences(canvas, c.canvas);
         EXPECT_TRUE(palette == expected_palette) << "whole file";
 
+        // The three ways also agree on what they report.
         canvas = filled_canvas();
         palette = filled_palette();
-        EXPECT_TRUE(load_pcx(path, &canvas, &palette, no_memory));
+        EXPECT_EQ(load_pcx(path, &canvas, &palette, no_memory), result);
         EXPECT_TRUE(canvas == c.canvas) << "byte by byte: " << first_differences(canvas, c.canvas);
         EXPECT_TRUE(palette == expected_palette) << "byte by byte";
 
         canvas = filled_canvas();
         palette = filled_palette();
-        decode_pcx(c.file, &canvas, &palette);
+        EXPECT_EQ(decode_pcx(c.file, &canvas, &palette), result);
         EXPECT_TRUE(canvas == c.canvas) << "from memory: " << first_differences(canvas, c.canvas);
         EXPECT_TRUE(palette == expected_palette) << "from memory";
 
         // Without a canvas or palette the data is decoded and dropped.
-        EXPECT_TRUE(load_pcx(path, nullptr, nullptr));
-        EXPECT_TRUE(load_pcx(path, nullptr, nullptr, no_memory));
-        decode_pcx(c.file, nullptr, nullptr);
+        EXPECT_EQ(load_pcx(path, nullptr, nullptr), result);
+        EXPECT_EQ(load_pcx(path, nullptr, nullptr, no_memory), result);
+        EXPECT_EQ(decode_pcx(c.file, nullptr, nullptr), result);
     }
 }
 
@@ -390,7 +395,7 @@ TEST(Pcx, MissingFileOrDirectoryClearsTheCanvasAndLeavesThePalette) {
             SCOPED_TRACE(path);
             Canvas canvas = filled_canvas();
             Palette palette = filled_palette();
-            EXPECT_FALSE(load_pcx(path, &canvas, &palette, allocator));
+            EXPECT_EQ(load_pcx(path, &canvas, &palette, allocator), PcxResult::cannot_open);
             EXPECT_TRUE(canvas == Canvas{});
             EXPECT_TRUE(palette == filled_palette());
         }

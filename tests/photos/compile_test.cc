@@ -254,9 +254,9 @@ TEST(PhotoFile, RealPictureGivesItsPortrait) {
     const Bytes file = read_file(dir.file("p.dat"));
 
     Canvas portrait{};
-    ASSERT_TRUE(load_pcx(test_data("pcx/pillow_140x80_portrait.pcx"), &portrait, nullptr));
+    ASSERT_EQ(load_pcx(test_data("pcx/pillow_140x80_portrait.pcx"), &portrait, nullptr), PcxResult::ok);
     Palette palette{};
-    ASSERT_TRUE(load_pcx(picture, nullptr, &palette));
+    ASSERT_EQ(load_pcx(picture, nullptr, &palette), PcxResult::ok);
 
     ByteReader reader(file);
     reader.seek(204 + 3);
