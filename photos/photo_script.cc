@@ -45,9 +45,12 @@ std::string number_list(const std::vector<int>& numbers) {
     for (std::size_t i = 0; i < numbers.size();) {
         std::size_t j = i;
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-        parts.push_back(j == i ? std::to_string(numbers[i])
-                               : std::to_string(numbers[i]) + " to " + std::to_string(numbers[j]));
-        i = j + 1;
+        if (j >= i + 2) {
+            parts.push_back(std::to_string(numbers[i]) + " to " + std::to_string(numbers[j]));
+            i = j + 1;
+        } else {
+            parts.push_back(std::to_string(numbers[i++]));
+        }
     }
     std::string text;
     for (std::size_t i = 0; i < parts.size(); ++i) {
