@@ -13,7 +13,6 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Far beyond any 32-bit number: the reading stops growing there.
@@ -104,6 +103,34 @@ IntegerReading read_integer(std::string_view value_text) {
     return reading;
 }
 
+bool is_plain_integer(std::string_view value_text, std::int32_t integer_value, const IntegerLimits& limits) {
+    if (!value_text.empty() && value_text.front() == '-') value_text.remove_prefix(1);
+    // Nine digits cannot overflow 32 bits.
+    if (value_text.empty() || value_text.size() > 9) return false;
+    for (const char c : value_text) {
+        if (!is_digit(c)) return false;
+    }
+    return integer_value >= limits.min && integer_value <= limits.max;
+}
+
+bool is_plain_real(std::string_view value_text) {
+    if (!value_text.empty() && value_text.front() == '-') value_text.remove_prefix(1);
+    // Up to 30 digits and a point: far inside single precision.
+    if (value_text.empty() || value_text.size() > 30) return false;
+    bool digit = false;
+    bool point = false;
+    for (const char c : value_text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (is_digit(c)) {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 std::string integer_problem(std::string_view keyword, std::string_view value_text, std::int32_t integer_value,
                             const IntegerLimits& limits, std::string_view outcome) {
     const IntegerReading reading = read_integer(value_text);
@@ -168,11 +195,6 @@ std::string_view keyword_name(std::string_view keyword) {
 }
 
 std::string_view line_head(std::string_view line) { return trimmed(line.substr(0, line.find('='))); }
-
-bool keyword_runs_on(std::string_view line, std::string_view keyword) {
-    return line.size() > keyword.size() && is_alnum(line[keyword.size()]) && !keyword.empty() &&
-           is_alnum(keyword.back());
-}
 
 std::string_view closest_keyword(std::string_view head, std::span<const std::string_view> keywords) {
     std::string_view best;

@@ -61,6 +61,12 @@ struct IntegerReading {
 };
 IntegerReading read_integer(std::string_view value_text);
 
+// The common case, cheaply: a value that is a plain decimal number (digits after an
+// optional "-", nothing else) that the keyword takes. Anything else may still be
+// fine; the problem functions below tell.
+bool is_plain_integer(std::string_view value_text, std::int32_t integer_value, const IntegerLimits& limits);
+bool is_plain_real(std::string_view value_text);
+
 // What a user should be told about the value of an integer keyword, or "" when it
 // is a whole number within its limits; the text names keyword and value as the
 // line does ("LEG POWER=abc"). `outcome` says what became of the number ("stored").
@@ -82,7 +88,10 @@ std::string_view line_head(std::string_view line);
 
 // True when the line goes on, right after `keyword`, with a letter or digit: the
 // line begins with the keyword but names something longer ("XRAY=3" and "X").
-bool keyword_runs_on(std::string_view line, std::string_view keyword);
+inline bool keyword_runs_on(std::string_view line, std::string_view keyword) {
+    auto alnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return line.size() > keyword.size() && !keyword.empty() && alnum(keyword.back()) && alnum(line[keyword.size()]);
+}
 
 // The keyword (as the table writes it) that a head most likely meant: equal when
 // case is ignored, or within a small edit distance. Empty when none is close.

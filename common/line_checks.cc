@@ -2,7 +2,7 @@
 
 namespace corvanta {
 
-void check_read(const ScriptReader& reader, Diagnostics& diagnostics) {
+void report_read(const ScriptReader& reader, Diagnostics& diagnostics) {
     if (reader.starts_split_line()) {
         diagnostics.warning(reader.editor_line(),
                             "line longer than " + std::to_string(max_read_bytes - 1) +

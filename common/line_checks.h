@@ -14,8 +14,11 @@
 namespace corvanta {
 
 // The first part of a line longer than one read takes, and a last line without a
-// line end whose last character was dropped.
-void check_read(const ScriptReader& reader, Diagnostics& diagnostics);
+// line end whose last character was dropped. Ordinary reads end at a line feed.
+void report_read(const ScriptReader& reader, Diagnostics& diagnostics);
+inline void check_read(const ScriptReader& reader, Diagnostics& diagnostics) {
+    if (reader.read_end() != ReadEnd::line_feed) report_read(reader, diagnostics);
+}
 
 // True for a comment line (one beginning with "/"); warns when it holds "=", which
 // sets the value items as any other line does.

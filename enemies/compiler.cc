@@ -44,14 +44,33 @@ const KeywordIndex& keyword_index() {
 
 // What is said about a line a keyword took, looking at the longest keyword that
 // begins it (the one the user wrote; shorter ones run along by the prefix rule).
-// Words are checked by their handlers, which know what they mean.
-void check_keyword_line(CompileState& state, const Keyword& keyword) {
+// Words are checked by their handlers, which know what they mean. Kept out of
+// line: inlined into the dispatch loop it slows every line down.
+[[gnu::noinline]] void check_keyword_line(CompileState& state, const Keyword& keyword) {
     const ScriptReader& reader = state.reader;
+    const std::string& line = reader.line();
+    // Most lines are "KEYWORD=value" with a plain value the keyword takes.
+    if (reader.line_sets_value() && !keyword_runs_on(line, keyword.text)) {
+        const std::string_view value = std::string_view(line).substr(line.find('=') + 1);
+        switch (keyword.value) {
+            case ValueKind::integer:
+                if (is_plain_integer(value, reader.integer_value(), integer_limits(keyword))) return;
+                break;
+            case ValueKind::real:
+                if (is_plain_real(value)) return;
+                break;
+            case ValueKind::none:
+            case ValueKind::text:
+            case ValueKind::word:
+                return;
+        }
+    }
     std::string problem = keyword_line_problem(reader, keyword.text, keyword.value);
-    if (problem.empty() && keyword.value == ValueKind::integer) {
-        problem = integer_problem(keyword.text, reader.value_text(), reader.integer_value(), integer_limits(keyword));
-    } else if (problem.empty() && keyword.value == ValueKind::real) {
-        problem = real_problem(keyword.text, reader.value_text(), reader.real_value());
+    if (problem.empty() && (keyword.value == ValueKind::integer || keyword.value == ValueKind::real)) {
+        const std::string_view value = std::string_view(line).substr(line.find('=') + 1);
+        problem = keyword.value == ValueKind::integer
+                      ? integer_problem(keyword.text, value, reader.integer_value(), integer_limits(keyword))
+                      : real_problem(keyword.text, value, reader.real_value());
     }
     if (!problem.empty()) state.warn_line(problem);
 }

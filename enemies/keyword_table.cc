@@ -184,10 +184,4 @@ const std::array<Keyword, keyword_count> keyword_table{{
     {"ROBOT", robot, ValueKind::word, &field::robot, "the pilot's robot", nullptr, 0, robot_words},
 }};
 
-IntegerLimits integer_limits(const Keyword& keyword) {
-    if (keyword.limits) return *keyword.limits;
-    if (keyword.field) return limits_of_width(keyword.field->width, keyword.field->is_signed);
-    return int32_limits;
-}
-
 }  // namespace corvanta::enemies

@@ -40,7 +40,11 @@ extern const std::array<Keyword, keyword_count> keyword_table;
 
 // The integers a row takes: its own limits, else what its field holds, else a
 // signed 32-bit number.
-IntegerLimits integer_limits(const Keyword& keyword);
+constexpr IntegerLimits integer_limits(const Keyword& keyword) {
+    if (keyword.limits) return *keyword.limits;
+    if (keyword.field) return limits_of_width(keyword.field->width, keyword.field->is_signed);
+    return int32_limits;
+}
 
 // The words after "LANGUAGE", indexed by the language number they select.
 inline constexpr std::array<std::string_view, 3> language_words{"ENGLISH", "GERMAN", "FRENCH"};
