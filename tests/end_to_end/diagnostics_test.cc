@@ -137,6 +137,7 @@ struct Case {
     std::string output;         // exact standard output: the classic texts as they always were
     std::string same_file_as;   // a script without the mistake that writes the same file ("": none)
     int status = 0;
+    std::function<void(const fs::path&)> setup = nullptr;  // after the usual files are in place
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -229,6 +230,14 @@ std::vector<Case> enemies_cases() {
          "Robots: BULWARK, KESTREL, IRONCLAD, MANTIS, HARROW, TALON, QUARRY, VORTEX, LANCER, BASILISK, COLOSSUS "
          "or RANDOM\n",
          " rank 1 robot KESTRAL worth:52  winnings 0\n", "ENEMY=0\nROBOT=Bulwark\n"},
+        {"robot_names_unreadable", "enemies", "ENEMY=0\nROBOT=Kestrel\n",
+         "script.txt:2: error: ROBOT=Kestrel: cannot read the robot names from 'english.dat': its index ends before "
+         "text 32; it is not a language file in the game's layout\n",
+         "ERROR: bad language file english.dat\n", "", 1, [](const fs::path& dir) {
+             Bytes broken = language_file();
+             broken.resize(broken.size() / 2);
+             write_file(dir / "english.dat", broken);
+         }},
         {"unknown_language", "enemies", "LANGUAGE=SPANISH\nTOURNAMENT NAME=Copa\n",
          "script.txt:1: warning: LANGUAGE=SPANISH names no language: the language stays ENGLISH; use ENGLISH, "
          "GERMAN or FRENCH, in capitals\n",
@@ -392,6 +401,7 @@ TEST_P(Diagnostic, SaysWhatIsWrongAndLeavesOutputAndFileAsTheyWere) {
     const Case& c = GetParam();
     TempDir dir;
     prepare(dir.path());
+    if (c.setup) c.setup(dir.path());
     const Outcome outcome = run(c.program, dir.path(), c.script);
     EXPECT_EQ(outcome.errors, with_directory(c.errors, dir.path()));
     EXPECT_EQ(outcome.output, c.output);
@@ -415,6 +425,7 @@ TEST_P(Diagnostic, DISABLED_FailsUnderStrict) {
     const Case& c = GetParam();
     TempDir dir;
     prepare(dir.path());
+    if (c.setup) c.setup(dir.path());
     const Outcome outcome = run(c.program, dir.path(), c.script, {"--strict"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_FALSE(outcome.file_written);
