@@ -43,7 +43,8 @@ std::string keyword_line_problem(const ScriptReader& reader, std::string_view ke
         }
         // A value text keeps its column: it is this line's text from there on.
         const std::string text = reader.value_text();
-        return "no \"=\" after " + std::string(name) + ": it took " + (text.empty() ? "an empty text" : "'" + text + "'") +
+        const std::string taken = text.empty() ? "an empty text" : "'" + text + "'";
+        return "no \"=\" after " + std::string(name) + ": it took " + taken +
                ", the part of this line from where line " + earlier + "'s value began";
     }
     const std::string& line = reader.line();

@@ -142,7 +142,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-const std::string first_enemy = " rank 1 robot  worth:52  winnings 0\n";
+// The summary line of a first enemy with nothing set but what the case sets.
+std::string first_enemy_worth(int worth) { return " rank 1 robot  worth:" + std::to_string(worth) + "  winnings 0\n"; }
+const std::string first_enemy = first_enemy_worth(52);
 
 std::string repeated_lines(int count, const std::string& line) {
     std::string text;
@@ -169,22 +171,25 @@ std::vector<Case> enemies_cases() {
          "script.txt:2: warning: LEG POWER=abc is not a number; read as 0\n", first_enemy,
          "ENEMY=0\nLEG POWER=0\n"},
         {"too_large_for_its_field", "enemies", "ENEMY=0\nLEG POWER=70000\n",
-         "script.txt:2: warning: LEG POWER=70000 does not fit (0 to 31); stored 16\n", " rank 1 robot  worth:684  winnings 0\n", "ENEMY=0\nLEG POWER=16\n"},
+         "script.txt:2: warning: LEG POWER=70000 does not fit (0 to 31); stored 16\n",
+         first_enemy_worth(684), "ENEMY=0\nLEG POWER=16\n"},
         {"negative_where_unsigned", "enemies", "ENEMY=0\nLEG POWER=-5\n",
-         "script.txt:2: warning: LEG POWER=-5 is negative, but it takes 0 to 31; stored 27\n", " rank 1 robot  worth:684  winnings 0\n",
+         "script.txt:2: warning: LEG POWER=-5 is negative, but it takes 0 to 31; stored 27\n", first_enemy_worth(684),
          "ENEMY=0\nLEG POWER=27\n"},
         {"photo_number_beyond_10_bits", "enemies", "ENEMY=0\nPHOTO=9999\n",
          "script.txt:2: warning: PHOTO=9999 does not fit (0 to 1023); stored 783\n", first_enemy,
          "ENEMY=0\nPHOTO=783\n"},
         {"not_a_whole_number", "enemies", "ENEMY=0\nARM POWER=2.5\n",
-         "script.txt:2: warning: ARM POWER=2.5 is not a whole number; read as 2\n", " rank 1 robot  worth:60  winnings 0\n", "ENEMY=0\nARM POWER=2\n"},
+         "script.txt:2: warning: ARM POWER=2.5 is not a whole number; read as 2\n",
+         first_enemy_worth(60), "ENEMY=0\nARM POWER=2\n"},
         {"no_value", "enemies", "ENEMY=0\nARMOR=\n", "script.txt:2: warning: ARMOR= has no value; read as 0\n",
          first_enemy, "ENEMY=0\nARMOR=0\n"},
         {"beyond_32_bits", "enemies", "ENEMY=0\nMONEY=99999999999\n",
          "script.txt:2: warning: MONEY=99999999999 does not fit (-2147483648 to 2147483647); stored 1215752191\n",
-         " rank 1 robot  worth:3199400  winnings 0\n", "ENEMY=0\nMONEY=1215752191\n"},
+         first_enemy_worth(3199400), "ENEMY=0\nMONEY=1215752191\n"},
         {"signed_16_bits", "enemies", "ENEMY=0\nOFFENSE=40000\n",
-         "script.txt:2: warning: OFFENSE=40000 does not fit (-32768 to 32767); stored -25536\n", " rank 1 robot  worth:-12716  winnings 0\n",
+         "script.txt:2: warning: OFFENSE=40000 does not fit (-32768 to 32767); stored -25536\n",
+         first_enemy_worth(-12716),
          "ENEMY=0\nOFFENSE=-25536\n"},
         {"required_enemy_is_stored_plus_one", "enemies", "ENEMY=0\nREQUIRED ENEMY=300\n",
          "script.txt:2: warning: REQUIRED ENEMY=300 does not fit (-1 to 254); stored 44\n", first_enemy,
@@ -203,7 +208,8 @@ std::vector<Case> enemies_cases() {
 
         // Lines that name their keyword or value wrongly.
         {"no_equals_takes_an_earlier_value", "enemies", "ENEMY=0\nARM POWER=5\nLEG POWER 1\n",
-         "script.txt:3: warning: no \"=\" after LEG POWER: it took the value of line 2 instead\n", " rank 1 robot  worth:216  winnings 0\n",
+         "script.txt:3: warning: no \"=\" after LEG POWER: it took the value of line 2 instead\n",
+         first_enemy_worth(216),
          "ENEMY=0\nARM POWER=5\nLEG POWER=5\n"},
         {"no_equals_and_no_earlier_value", "enemies", "NAME\nENEMY=0\n",
          "script.txt:1: warning: no \"=\" after NAME, and no line before set a value: it took an empty text\n",
