@@ -6,7 +6,6 @@
 #include <limits>
 #include <vector>
 
-#include "common/script_reader.h"
 
 namespace corvanta {
 namespace {
