@@ -39,7 +39,7 @@ void BM_LoadPcxFromFile(benchmark::State& state) {
     corvanta::Canvas canvas;
     corvanta::Palette palette;
     for (auto _ : state) {
-        if (!corvanta::load_pcx(picture_path, &canvas, &palette)) {
+        if (corvanta::load_pcx(picture_path, &canvas, &palette) == corvanta::PcxResult::cannot_open) {
             state.SkipWithError("cannot open the picture");
             break;
         }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -13,6 +14,13 @@ namespace corvanta {
 namespace {
 
 constexpr std::size_t header_bytes = 128;
+constexpr std::size_t manufacturer_offset = 0;
+constexpr std::size_t encoding_offset = 2;
+constexpr std::size_t bits_per_pixel_offset = 3;
+constexpr std::size_t planes_offset = 65;
+constexpr std::uint8_t pcx_mark = 10;
+constexpr std::uint8_t run_length_encoding = 1;
+constexpr std::uint8_t palette_marker = 12;  // stands before a 256-colour palette
 constexpr std::size_t xmin_offset = 4;
 constexpr std::size_t ymin_offset = 6;
 constexpr std::size_t xmax_offset = 8;
@@ -25,6 +33,7 @@ struct PcxHeader {
     int width = 0;           // may be 0 or negative: then there is no picture
     int height = 0;
     int bytes_per_line = 0;  // length of one encoded row
+    PcxResult kind = PcxResult::ok;  // what the header says about the file
 };
 
 PcxHeader parse_header(std::span<const std::uint8_t> header) {
@@ -41,7 +50,37 @@ PcxHeader parse_header(std::span<const std::uint8_t> header) {
     // Encoders pad rows to bytes-per-line; a value below the width cannot be a row
     // length, so then a row is just the width.
     result.bytes_per_line = std::max(bytes_per_line, result.width);
+    if (header.empty() || header[manufacturer_offset] != pcx_mark) {
+        result.kind = PcxResult::not_pcx;
+    } else if (header.size() < header_bytes) {
+        result.kind = PcxResult::truncated;
+    } else if (header[encoding_offset] != run_length_encoding || header[bits_per_pixel_offset] != 8 ||
+               header[planes_offset] != 1) {
+        result.kind = PcxResult::unsupported;
+    } else if (result.width <= 0 || result.height <= 0) {
+        result.kind = PcxResult::no_size;
+    }
     return result;
+}
+
+// Where the pixel data ends: before the palette marker and palette when the file
+// has them, else at the end of the file.
+std::size_t pixel_data_end(std::size_t size, std::uint8_t byte_before_palette) {
+    const bool has_palette = size >= header_bytes + 1 + palette_bytes && byte_before_palette == palette_marker;
+    return has_palette ? size - palette_bytes - 1 : size;
+}
+
+// The result of a decode whose header said `header.kind`: the data ran out before
+// the picture was complete, or went on into the palette; the palette is missing;
+// the picture is larger than the canvas.
+PcxResult classify(const PcxHeader& header, bool complete, std::size_t consumed, std::size_t size,
+                   std::uint8_t byte_before_palette) {
+    if (header.kind != PcxResult::ok) return header.kind;
+    const std::size_t data_end = pixel_data_end(size, byte_before_palette);
+    if (!complete || consumed > data_end) return PcxResult::truncated;
+    if (data_end == size) return PcxResult::no_palette;
+    if (header.width > canvas_width || header.height > canvas_height) return PcxResult::too_large;
+    return PcxResult::ok;
 }
 
 // Pixel data from the whole file held in memory.
@@ -50,6 +89,7 @@ public:
     explicit MemorySource(std::span<const std::uint8_t> file) : reader_(file) { reader_.seek(header_bytes); }
     std::uint8_t next() { return reader_.u8(); }
     bool exhausted() const { return reader_.at_end(); }
+    std::size_t consumed() const { return reader_.position(); }
 
 private:
     ByteReader reader_;
@@ -60,6 +100,11 @@ private:
 class FileSource {
 public:
     explicit FileSource(std::FILE* file) : file_(file) { std::fseek(file_, header_bytes, SEEK_SET); }
+    // Bytes of the file read so far, header included (0 when it cannot be told).
+    std::size_t consumed() const {
+        const long position = std::ftell(file_);
+        return position < 0 ? 0 : static_cast<std::size_t>(position);
+    }
     std::uint8_t next() {
         if (exhausted_) return 0;
         const int c = std::fgetc(file_);
@@ -80,10 +125,11 @@ private:
 // carry over from one encoded row into the next; the row limit is tested only
 // before a byte is fetched, so a run that completes the last row still puts all of
 // its pixels (into the rows below, within the canvas). Padding bytes past the
-// width are dropped, and so are columns beyond the canvas.
+// width are dropped, and so are columns beyond the canvas. False when the data ran
+// out before the picture was complete.
 template <typename Source>
-void decode_pixels(Source& source, const PcxHeader& header, Canvas* canvas) {
-    if (header.width <= 0 || header.height <= 0) return;
+bool decode_pixels(Source& source, const PcxHeader& header, Canvas* canvas) {
+    if (header.width <= 0 || header.height <= 0) return true;
     const int rows = std::min(header.height, canvas_height);
     const int kept_columns = std::min(header.width, canvas_width);
     std::vector<std::uint8_t> row(canvas_width, 0);
@@ -112,7 +158,7 @@ void decode_pixels(Source& source, const PcxHeader& header, Canvas* canvas) {
         if (source.exhausted()) {
             // The data ended early: complete the row begun with zeros and stop.
             if (x > 0) put(0, header.bytes_per_line - x);
-            break;
+            return false;
         }
         const std::uint8_t b = source.next();
         if ((b & run_flag) == run_flag) {
@@ -122,6 +168,7 @@ void decode_pixels(Source& source, const PcxHeader& header, Canvas* canvas) {
             put(b, 1);
         }
     }
+    return true;
 }
 
 void convert_palette(std::span<const std::uint8_t> colours, Palette& palette) {
@@ -134,27 +181,32 @@ std::unique_ptr<std::uint8_t[]> default_pcx_buffer_allocator(std::size_t size) {
     return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
 }
 
-void decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette) {
+PcxResult decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette) {
     if (canvas) canvas->fill(0);
     const PcxHeader header = parse_header(file.first(std::min(file.size(), header_bytes)));
     MemorySource source(file);
-    decode_pixels(source, header, canvas);
+    const bool complete = decode_pixels(source, header, canvas);
     if (palette && file.size() >= header_bytes + palette_bytes) {
         convert_palette(file.last(palette_bytes), *palette);
     }
+    const std::uint8_t byte_before_palette = file.size() > palette_bytes ? file[file.size() - palette_bytes - 1] : 0;
+    return classify(header, complete, source.consumed(), file.size(), byte_before_palette);
 }
 
-bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBufferAllocator allocate) {
+PcxResult load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBufferAllocator allocate) {
     if (canvas) canvas->fill(0);
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) return PcxResult::cannot_open;
     struct Closer {
         std::FILE* f;
         ~Closer() { std::fclose(f); }
     } closer{file};
     // A directory opens here but is no picture (and has no usable length).
     struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return PcxResult::cannot_open;
+    }
 
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
@@ -164,8 +216,7 @@ bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBuff
     if (auto buffer = allocate(size)) {
         std::fseek(file, 0, SEEK_SET);
         const std::size_t got = std::fread(buffer.get(), 1, size, file);
-        decode_pcx(std::span<const std::uint8_t>(buffer.get(), got), canvas, palette);
-        return true;
+        return decode_pcx(std::span<const std::uint8_t>(buffer.get(), got), canvas, palette);
     }
 
     // Not enough memory for the whole file: decode straight from the file.
@@ -174,13 +225,19 @@ bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBuff
     const std::size_t header_got = std::fread(header_bytes_read, 1, header_bytes, file);
     const PcxHeader header = parse_header(std::span<const std::uint8_t>(header_bytes_read, header_got));
     FileSource source(file);
-    decode_pixels(source, header, canvas);
+    const bool complete = decode_pixels(source, header, canvas);
+    const std::size_t consumed = source.consumed();
     if (palette && size >= header_bytes + palette_bytes) {
         std::uint8_t colours[palette_bytes];
         std::fseek(file, length - static_cast<long>(palette_bytes), SEEK_SET);
         if (std::fread(colours, 1, palette_bytes, file) == palette_bytes) convert_palette(colours, *palette);
     }
-    return true;
+    std::uint8_t byte_before_palette = 0;
+    if (size > palette_bytes && std::fseek(file, length - static_cast<long>(palette_bytes) - 1, SEEK_SET) == 0) {
+        const int c = std::fgetc(file);
+        if (c != EOF) byte_before_palette = static_cast<std::uint8_t>(c);
+    }
+    return classify(header, complete, consumed, size, byte_before_palette);
 }
 
 }  // namespace corvanta

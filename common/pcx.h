@@ -18,19 +18,33 @@
 
 namespace corvanta {
 
+// What a load found. Whatever the result, the file is decoded exactly as far as it
+// goes, as the game's own loader would; the result only says what a user should
+// hear about it. When several apply, the first in this list is given.
+enum class PcxResult {
+    ok,
+    cannot_open,  // missing, unreadable or a directory (errno says why)
+    not_pcx,      // empty, or its first byte is not the PCX mark
+    unsupported,  // a PCX picture, but not 8 bits in one plane, run-length encoded
+    no_size,      // the header's corners give a width or height of 0 or less
+    truncated,    // the header or the pixel data ends before the picture is complete
+    no_palette,   // no 256-colour palette at the end (no marker byte before it)
+    too_large,    // wider than 320 or taller than 200: only the top-left part is used
+};
+
 // Allocates the whole-file buffer; returns null when no memory can be had, in which
 // case the loader reads the file byte by byte instead (same result).
 using PcxBufferAllocator = std::unique_ptr<std::uint8_t[]> (*)(std::size_t size);
 std::unique_ptr<std::uint8_t[]> default_pcx_buffer_allocator(std::size_t size);
 
 // Clears `canvas` (when given), then decodes the picture at `path` into it and its
-// palette into `palette` (when given). Returns false when the file cannot be
+// palette into `palette` (when given). Returns cannot_open when the file cannot be
 // opened; the canvas is then clear and the palette untouched. A file shorter than
 // header plus palette leaves the palette untouched too.
-bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette,
-              PcxBufferAllocator allocate = default_pcx_buffer_allocator);
+PcxResult load_pcx(const std::string& path, Canvas* canvas, Palette* palette,
+                   PcxBufferAllocator allocate = default_pcx_buffer_allocator);
 
 // The same decoding on bytes already in memory (fuzzing, tests).
-void decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette);
+PcxResult decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette);
 
 }  // namespace corvanta

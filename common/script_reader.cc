@@ -53,6 +53,8 @@ void ScriptReader::open_text(std::string_view contents) {
 
 bool ScriptReader::next_line() {
     if (pos_ >= input_.size()) return false;
+    continues_split_ = line_number_ > 0 && read_end_ == ReadEnd::split;
+    if (!continues_split_) ++editor_line_;
     std::size_t end = pos_;
     read_end_ = ReadEnd::end_of_input;
     while (end < input_.size() && end - pos_ < max_read_bytes) {
@@ -81,6 +83,7 @@ void ScriptReader::take_value() {
     line_sets_value_ = equals != std::string::npos;
     if (!line_sets_value_) return;
     value_line_number_ = line_number_;
+    value_editor_line_ = editor_line_;
     value_column_ = equals + 1;
     has_value_column_ = true;
     const std::string_view value = std::string_view(line_).substr(value_column_);

@@ -56,6 +56,14 @@ public:
     // The line that last set the value items (0: none yet).
     int value_line_number() const { return value_line_number_; }
 
+    // Lines as an editor counts them: the physical line the current read began in
+    // (the parts of a split line share it), and the one that last set the value
+    // items (0: none yet). Diagnostics name these; the classic texts name reads.
+    int editor_line() const { return editor_line_; }
+    int value_editor_line() const { return value_editor_line_; }
+    // True when the current read is the first part of a split line.
+    bool starts_split_line() const { return read_end_ == ReadEnd::split && !continues_split_; }
+
 private:
     void take_value();
 
@@ -71,6 +79,9 @@ private:
     char removed_byte_ = 0;
     bool line_sets_value_ = false;
     int value_line_number_ = 0;
+    int editor_line_ = 0;
+    int value_editor_line_ = 0;
+    bool continues_split_ = false;  // the read before this one was split
 };
 
 // True when `text` begins with `keyword` (same case; nothing skipped).

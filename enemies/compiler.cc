@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/line_checks.h"
 #include "enemies/keywords.h"
 #include "enemies/messages.h"
 
@@ -71,15 +72,69 @@ const KeywordIndex& keyword_index() {
     return index;
 }
 
+// What is said about a line a keyword took, looking at the longest keyword that
+// begins it (the one the user wrote; shorter ones run along by the prefix rule).
+// Words are checked by their handlers, which know what they mean. Kept out of
+// line: inlined into the dispatch loop it slows every line down.
+[[gnu::noinline]] void check_keyword_line(CompileState& state, const Keyword& keyword) {
+    const ScriptReader& reader = state.reader;
+    const std::string& line = reader.line();
+    // Most lines are "KEYWORD=value" with a plain value the keyword takes.
+    if (reader.line_sets_value() && !keyword_runs_on(line, keyword.text)) {
+        const std::string_view value = std::string_view(line).substr(line.find('=') + 1);
+        switch (keyword.value) {
+            case ValueKind::integer:
+                if (is_plain_integer(value, reader.integer_value(), integer_limits(keyword))) return;
+                break;
+            case ValueKind::real:
+                if (is_plain_real(value)) return;
+                break;
+            case ValueKind::none:
+            case ValueKind::text:
+            case ValueKind::word:
+                return;
+        }
+    }
+    std::string problem = keyword_line_problem(reader, keyword.text, keyword.value);
+    if (problem.empty() && (keyword.value == ValueKind::integer || keyword.value == ValueKind::real)) {
+        const std::string_view value = std::string_view(line).substr(line.find('=') + 1);
+        problem = keyword.value == ValueKind::integer
+                      ? integer_problem(keyword.text, value, reader.integer_value(), integer_limits(keyword))
+                      : real_problem(keyword.text, value, reader.real_value());
+    }
+    if (!problem.empty()) state.warn_line(problem);
+}
+
+// Every keyword of the table and of the description block, for suggestions.
+const std::vector<std::string_view>& all_keywords() {
+    static const std::vector<std::string_view> keywords = [] {
+        std::vector<std::string_view> all{begin_description, end_description};
+        for (const Keyword& keyword : keyword_table) all.push_back(keyword.text);
+        return all;
+    }();
+    return keywords;
+}
+
 void dispatch(CompileState& state) {
     const std::string& line = state.reader.line();
     if (line.empty()) return;
+    const Keyword* longest = nullptr;
     for (const Keyword* keyword : keyword_index()[static_cast<unsigned char>(line.front())]) {
         if (!keyword_matches(line, keyword->text)) continue;
         state.recognised = true;
         keyword->handler(state);
         if (state.stop_reading) return;
+        if (!longest || keyword->text.size() > longest->text.size()) longest = keyword;
     }
+    if (longest) check_keyword_line(state, *longest);
+}
+
+// An unknown line already drew the classic warning; standard error adds the
+// keyword it most likely meant, when one is close.
+void suggest_keyword(CompileState& state) {
+    const std::string& line = state.reader.line();
+    const std::string hint = keyword_hint(line, all_keywords());
+    if (!hint.empty()) state.warn_line("unknown keyword '" + std::string(line_head(line)) + "'; " + hint);
 }
 
 // Reads lines until the script ends (or the first enemy under the "no enemies"
@@ -87,11 +142,16 @@ void dispatch(CompileState& state) {
 bool read_script(CompileState& state) {
     while (state.reader.next_line()) {
         state.recognised = false;
+        check_read(state.reader, state.diagnostics);
         tournament_keywords::description_line(state);
-        if (!state.tournament->description_mode) dispatch(state);
+        const bool dispatched = !state.tournament->description_mode;
+        if (dispatched) dispatch(state);
         if (state.stop_reading) return false;
-        if (!state.recognised && is_significant_line(state.reader.line())) {
+        if (state.recognised || !dispatched) continue;
+        if (check_comment(state.reader, state.diagnostics)) continue;
+        if (is_significant_line(state.reader.line())) {
             state.warn(unknown_command_warning(state.reader.line(), state.reader.line_number()));
+            suggest_keyword(state);
         }
     }
     return true;
@@ -114,7 +174,10 @@ OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagn
              diagnostics.program_text("error", format("cannot open script '%s': %s", options.script_path.c_str(),
                                                       std::strerror(reason))));
     }
-    if (read_script(state)) ++state.enemy_count;
+    if (read_script(state)) {
+        ++state.enemy_count;
+        if (state.tournament->description_mode) tournament_keywords::report_unclosed_description(state, 0);
+    }
     tournament_keywords::finish_enemies(state);
     finish_tournament_file(state.output, *state.tournament, state.enemy_count, state.current_enemy != -1);
     return std::move(state.output);

@@ -29,6 +29,14 @@ struct CompileOptions {
     std::string language_file = default_language_file;
 };
 
+// The description block being read, for what is said when it is never closed.
+struct DescriptionBlock {
+    int begin_line = 0;         // editor line of its "BEGIN DESCRIPTION"
+    int captured = 0;           // lines taken in as text
+    int cut = 0;                // of them, lines cut short or dropped for want of room
+    int second_begin_line = 0;  // a "BEGIN DESCRIPTION" met inside it (0: none)
+};
+
 // Everything a run keeps; the keyword handlers work on it.
 struct CompileState {
     CompileState(const CompileOptions& options, Diagnostics& diagnostics);
@@ -48,6 +56,7 @@ struct CompileState {
     std::uint16_t offense_addition = 0;
     std::uint16_t defense_addition = 0;
     std::string robot_text;  // the value of the last "ROBOT" line, in capitals
+    DescriptionBlock description;
 
     std::unique_ptr<Tournament> tournament = std::make_unique<Tournament>();
     std::unique_ptr<Canvas> canvas = std::make_unique<Canvas>();
@@ -62,6 +71,12 @@ struct CompileState {
     void warn_text_cut(int kept);
     // A classic warning on standard output (counted for --strict).
     void warn(const std::string& message) { diagnostics.classic_warning(message); }
+    // A diagnostic on standard error about the current line.
+    void warn_line(std::string_view text) { diagnostics.warning(reader.editor_line(), text); }
+    // The diagnostic line of a fatal error in the current line (FatalError's detail).
+    std::string error_line(std::string_view text) const {
+        return diagnostics.line_text(reader.editor_line(), "error", text);
+    }
 };
 
 // Reads the script and builds the whole tournament file in memory. Throws

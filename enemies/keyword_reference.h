@@ -1,11 +1,12 @@
-// The reference of every tournament script keyword that --keywords prints.
+// The reference of the tournament script's keywords, generated from the keyword
+// table the compiler dispatches on (`enemies --keywords`, docs/keywords.md).
 #pragma once
 
 #include <string>
 
 namespace corvanta::enemies {
 
-// The whole reference as printed, line ends included.
+// Markdown: how lines are read, then one table row per keyword in dispatch order.
 std::string keyword_reference();
 
 }  // namespace corvanta::enemies

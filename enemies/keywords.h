@@ -4,24 +4,21 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "common/bytes.h"
+#include "common/keyword_values.h"
 #include "enemies/compiler.h"
 #include "enemies/pilot_record.h"
+#include "enemies/tournament_file.h"
 
 namespace corvanta::enemies {
 
 using KeywordHandler = void (*)(CompileState& state);
 
-// What a keyword reads from its line.
-enum class ValueKind {
-    none,     // nothing: the keyword alone acts
-    integer,  // the integer value
-    real,     // the real value, stored in single precision
-    text,     // the value text
-    word,     // the value text, compared with a fixed list of words
-};
+// What a keyword reads from its line (shared with the photo compiler).
+using ValueKind = corvanta::ValueKind;
 
 struct Keyword {
     std::string_view text;
@@ -29,10 +26,44 @@ struct Keyword {
     ValueKind value = ValueKind::none;
     const PilotField* field = nullptr;  // the record field the keyword stores into, if any
     std::string_view sets = {};         // what the keyword sets, in a short phrase
+    // Integers: the values taken when they are not simply what the field holds
+    // (numbers kept outside the record, a narrower range, a stored bias).
+    const IntegerLimits* limits = nullptr;
+    // Text: the most characters kept (0: any length).
+    std::size_t max_chars = 0;
+    // Word: the words the value may begin with.
+    std::span<const std::string_view> words = {};
 };
 
 inline constexpr std::size_t keyword_count = 102;
 extern const std::array<Keyword, keyword_count> keyword_table;
+
+// The integers a row takes: its own limits, else what its field holds, else a
+// signed 32-bit number.
+constexpr IntegerLimits integer_limits(const Keyword& keyword) {
+    if (keyword.limits) return *keyword.limits;
+    if (keyword.field) return limits_of_width(keyword.field->width, keyword.field->is_signed);
+    return int32_limits;
+}
+
+// The words after "LANGUAGE", indexed by the language number they select.
+inline constexpr std::array<std::string_view, 3> language_words{"ENGLISH", "GERMAN", "FRENCH"};
+// The word after "ROBOT" that asks for a random robot; any other value names one.
+inline constexpr std::string_view random_robot_word = "RANDOM";
+inline constexpr std::array<std::string_view, 1> robot_words{random_robot_word};
+
+// Enemy numbers run 0, 1, 2, ... up to the last block the offset table can place.
+inline constexpr IntegerLimits enemy_number_limits{0, max_enemy_number, 16, true};
+// Ending robots select one of the page sets.
+inline constexpr IntegerLimits ending_robot_limits{0, page_sets - 1, 16, true};
+// Additions are 16-bit numbers added to a signed 16-bit field.
+inline constexpr IntegerLimits addition_limits = int16_limits;
+// The field holds the enemy number plus one, so that 0 means "none" (-1).
+inline constexpr IntegerLimits required_enemy_limits = limits_of_width(8, false, 1);
+
+// The keywords handled before the table: the description block.
+inline constexpr std::string_view begin_description = "BEGIN DESCRIPTION";
+inline constexpr std::string_view end_description = "END DESCRIPTION";
 
 // Per-enemy keywords: they fill the record being read.
 namespace pilot_keywords {
@@ -103,6 +134,10 @@ void money_downgrade_per_rank(CompileState& state);
 // The description block, handled before the keywords: "END DESCRIPTION", the
 // capture of a line in description mode, then "BEGIN DESCRIPTION".
 void description_line(CompileState& state);
+// The diagnostic for a description block that was not closed where it should have
+// been: `closing_line` is the editor line of the "END DESCRIPTION" that closed it
+// after all, 0 when the script ended inside it.
+void report_unclosed_description(CompileState& state, int closing_line);
 
 }  // namespace tournament_keywords
 

@@ -77,18 +77,24 @@ void LanguageFile::open() {
 void LanguageFile::load(Slot& slot, int n) {
     slot = Slot{};
     const std::vector<std::uint8_t>& file = *file_;
-    auto bad_file = [&]() { fail(format("ERROR: bad language file %s\n", path_.c_str())); };
+    auto bad_file = [&](const std::string& reason) {
+        throw LanguageLayoutError(format("ERROR: bad language file %s\n", path_.c_str()), reason);
+    };
+    const std::string text_name = "text " + std::to_string(n);
     auto entry = [&](std::uint64_t k) -> std::uint64_t {
         const std::uint64_t at = language_index_entry_bytes * k;
-        if (at + index_offset_bytes > file.size()) bad_file();
+        if (at + index_offset_bytes > file.size()) bad_file("its index ends before " + text_name);
         return get_le(std::span<const std::uint8_t>(file).subspan(at, index_offset_bytes), index_offset_bytes);
     };
     const auto number = static_cast<std::uint64_t>(n);
     const std::uint64_t index_end = entry(0);
     const std::uint64_t start = entry(number - 1);
     const std::uint64_t end = entry(number);
-    if (language_index_entry_bytes * number + index_offset_bytes > index_end) bad_file();
-    if (end <= start || end > file.size()) bad_file();
+    if (language_index_entry_bytes * number + index_offset_bytes > index_end) {
+        bad_file("it holds fewer texts than " + std::to_string(n));
+    }
+    if (end <= start) bad_file(text_name + " ends before it begins");
+    if (end > file.size()) bad_file(text_name + " runs past the end of the file");
 
     std::vector<std::uint8_t> stored(file.begin() + static_cast<std::ptrdiff_t>(start),
                                      file.begin() + static_cast<std::ptrdiff_t>(end));

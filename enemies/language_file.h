@@ -16,12 +16,25 @@
 #include <string>
 #include <vector>
 
+#include "common/error.h"
+
 namespace corvanta::enemies {
 
 inline constexpr const char* default_language_file = "english.dat";
 inline constexpr std::size_t language_index_entry_bytes = 36;
 inline constexpr int language_cache_slots = 35;
 inline constexpr int language_recent_slots = 10;
+
+// A language file that breaks the layout; reason() says where.
+class LanguageLayoutError : public FatalError {
+public:
+    LanguageLayoutError(std::string message, std::string reason)
+        : FatalError(std::move(message)), reason_(std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
 
 class LanguageFile {
 public:
@@ -31,7 +44,7 @@ public:
     // in place, and it stays valid until its slot is given to another text. The file
     // is opened at the first call and read once; every text is read from it once
     // while it stays cached. Throws FatalError when the file cannot be opened (a
-    // directory cannot) or breaks the layout.
+    // directory cannot), and LanguageLayoutError when it breaks the layout.
     std::string& text(int n);
 
     // Drops every cached text.

@@ -1,5 +1,9 @@
+#include <array>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "common/error.h"
 #include "common/script_reader.h"
 #include "enemies/keywords.h"
 
@@ -9,11 +13,27 @@ namespace {
 
 constexpr int robot_name_text = 32;  // robot names 0 to 10 are language texts 32 to 42
 constexpr int robot_names = 11;
+// All names of one lookup stay cached until the next ones are read.
+static_assert(robot_names <= language_recent_slots + 1);
 constexpr std::int8_t random_robot = -1;
-constexpr std::string_view random_robot_word = "RANDOM";
 
 // Two's complement 32-bit arithmetic, as the game's fields hold it.
 std::uint32_t bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+// A robot value that begins with no robot's name: robot 0 is stored.
+void unknown_robot(CompileState& state, std::span<const std::string* const> names) {
+    std::string text = shown_value("ROBOT", state.value_text()) + " names no robot; stored robot 0";
+    if (!names.empty()) text += " (" + *names.front() + ")";
+    std::vector<std::string_view> candidates;
+    for (const std::string* name : names) candidates.push_back(*name);
+    const std::string_view close = closest_keyword(line_head(state.robot_text), candidates);
+    if (!close.empty()) text += "; did you mean " + std::string(close) + "?";
+    text += " Robots:";
+    for (const std::string* name : names) text += " " + *name + ",";
+    if (!names.empty()) text.pop_back();
+    text += " or " + std::string(random_robot_word);
+    state.warn_line(text);
+}
 
 }  // namespace
 
@@ -67,14 +87,28 @@ void robot(CompileState& state) {
         state.record.set(pilot_field::robot, static_cast<std::uint8_t>(random_robot));
         return;
     }
-    for (int robot = 0; robot < robot_names; ++robot) {
-        std::string& robot_name = state.language.text(robot_name_text + robot);
-        to_upper_in_place(robot_name);
-        if (keyword_matches(value, robot_name)) {
-            state.record.set(pilot_field::robot, static_cast<std::uint32_t>(robot));
-            return;
+    // The names tried, for the diagnostic. They stay in the cache meanwhile: it
+    // never gives away any of the last eleven texts it handed out.
+    std::array<const std::string*, robot_names> names{};
+    try {
+        for (int robot = 0; robot < robot_names; ++robot) {
+            std::string& robot_name = state.language.text(robot_name_text + robot);
+            to_upper_in_place(robot_name);
+            if (keyword_matches(value, robot_name)) {
+                state.record.set(pilot_field::robot, static_cast<std::uint32_t>(robot));
+                return;
+            }
+            names[static_cast<std::size_t>(robot)] = &robot_name;
         }
+    } catch (const LanguageLayoutError& error) {
+        fail(error.message(),
+             state.error_line(shown_value("ROBOT", state.value_text()) + ": cannot read the robot names from '" +
+                              state.language.path() + "': " + error.reason() +
+                              "; it is not a language file in the game's layout"),
+             error.status());
     }
+    // A line without "=" already drew its own diagnostic.
+    if (state.reader.line_sets_value()) unknown_robot(state, names);
 }
 
 }  // namespace corvanta::enemies::pilot_keywords

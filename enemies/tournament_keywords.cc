@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <string>
 
 #include "common/error.h"
 #include "common/pcx.h"
+#include "common/picture_problem.h"
 #include "common/script_reader.h"
 #include "enemies/keywords.h"
 #include "enemies/valuation.h"
@@ -13,6 +15,8 @@ namespace {
 constexpr std::uint8_t english = 0;
 constexpr std::uint8_t german = 1;
 constexpr std::uint8_t french = 2;
+static_assert(language_words[english] == "ENGLISH" && language_words[german] == "GERMAN" &&
+              language_words[french] == "FRENCH");
 constexpr int max_ending_robot = page_sets - 1;
 // A description holds at most this many captured bytes (line feeds included), so
 // that the zero that ends it always fits its buffer.
@@ -36,6 +40,7 @@ void capture_description_line(CompileState& state) {
         // Keep what fits together with the line's line feed.
         const int kept = room > 0 ? room - 1 : 0;
         state.warn_text_cut(kept);
+        ++state.description.cut;
         if (room <= 0) return;
         text = text.substr(0, static_cast<std::size_t>(kept));
     }
@@ -45,13 +50,41 @@ void capture_description_line(CompileState& state) {
     buffer[position + text.size()] = line_feed;
 }
 
+// The name of a language slot that scripts can select.
+std::string language_name(int language) {
+    return language < static_cast<int>(language_words.size()) ? std::string(language_words[language])
+                                                               : "language " + std::to_string(language);
+}
+
 }  // namespace
+
+void report_unclosed_description(CompileState& state, int closing_line) {
+    const DescriptionBlock& block = state.description;
+    std::string text;
+    if (closing_line == 0) {
+        text = "description never closed: it swallowed the remaining " + std::to_string(block.captured) +
+               " lines of the script as text, keywords included";
+    } else {
+        text = "description not closed before the BEGIN DESCRIPTION in line " +
+               std::to_string(block.second_begin_line) + ": it swallowed " + std::to_string(block.captured) +
+               " lines up to the END DESCRIPTION in line " + std::to_string(closing_line) +
+               " as text, keywords included";
+    }
+    if (block.cut > 0) text += " (" + std::to_string(block.cut) + " of them did not fit and were cut)";
+    text += closing_line == 0 ? "; add END DESCRIPTION after its last line"
+                              : "; add END DESCRIPTION before line " + std::to_string(block.second_begin_line);
+    state.diagnostics.warning(block.begin_line, text);
+}
 
 void description_line(CompileState& state) {
     Tournament& tournament = *state.tournament;
     const std::string& line = state.reader.line();
-    if (keyword_matches(line, "END DESCRIPTION")) {
+    if (keyword_matches(line, end_description)) {
         state.recognised = true;
+        // A block that met a second "BEGIN DESCRIPTION" lost its own end line.
+        if (tournament.description_mode && state.description.second_begin_line != 0) {
+            report_unclosed_description(state, state.reader.editor_line());
+        }
         tournament.description_mode = false;
         // The line feed after the last captured line becomes the end of the text.
         if (tournament.description_position > 0) {
@@ -59,11 +92,18 @@ void description_line(CompileState& state) {
                 tournament.description_position - 1)] = 0;
         }
     }
+    const bool begins = keyword_matches(line, begin_description);
     if (tournament.description_mode) {
         state.recognised = true;
         capture_description_line(state);
+        ++state.description.captured;
+        if (begins && state.description.second_begin_line == 0) {
+            state.description.second_begin_line = state.reader.editor_line();
+        }
+    } else if (begins) {
+        state.description = DescriptionBlock{state.reader.editor_line()};
     }
-    if (keyword_matches(line, "BEGIN DESCRIPTION")) {
+    if (begins) {
         state.recognised = true;
         tournament.description_mode = true;
     }
@@ -76,8 +116,17 @@ void enemy(CompileState& state) {
     }
     const std::int32_t number = state.reader.integer_value();
     if (number != state.current_enemy + 1 || number > max_enemy_number) {
+        const int expected = state.current_enemy + 1;
+        const std::string shown = shown_value("ENEMY=", state.value_text());
+        const std::string detail =
+            expected > max_enemy_number
+                ? shown + ": a tournament holds at most " + std::to_string(max_enemy_number + 1) +
+                      " enemies, numbered 0 to " + std::to_string(max_enemy_number)
+                : shown + ": expected enemy number " + std::to_string(expected) +
+                      " (enemies are numbered 0, 1, 2, ... in script order)";
         fail(format("ERROR:   Enemy number %i out of order in line %i\n", static_cast<int>(number),
-                    state.reader.line_number()));
+                    state.reader.line_number()),
+             state.error_line(detail));
     }
     if (state.current_enemy != -1) {
         write_current_enemy(state);
@@ -111,16 +160,27 @@ void language(CompileState& state) {
     Tournament& tournament = *state.tournament;
     const std::string text = state.value_text();
     tournament.description_position = 0;
-    if (keyword_matches(text, "ENGLISH")) tournament.current_language = english;
-    if (keyword_matches(text, "FRENCH")) tournament.current_language = french;
-    if (keyword_matches(text, "GERMAN")) tournament.current_language = german;
+    const auto before = tournament.current_language;
+    bool known = false;
+    for (const std::uint8_t language : {english, french, german}) {
+        if (!keyword_matches(text, language_words[language])) continue;
+        tournament.current_language = language;
+        known = true;
+    }
+    if (!known && state.reader.line_sets_value()) {
+        state.warn_line(shown_value("LANGUAGE", text) + " names no language: the language stays " +
+                        language_name(before) + "; use ENGLISH, GERMAN or FRENCH, in capitals");
+    }
 }
 
 void page(CompileState& state, int page) {
     Tournament& tournament = *state.tournament;
     if (tournament.ending_robot < 0 || tournament.ending_robot > max_ending_robot) {
         fail(format("ERROR:   Ending robot %i out of range in line %i\n", static_cast<int>(tournament.ending_robot),
-                    state.reader.line_number()));
+                    state.reader.line_number()),
+             state.error_line("PAGE" + std::to_string(page) + " needs an ending robot from 0 to " +
+                              std::to_string(max_ending_robot) + ", but ENDING ROBOT is " +
+                              std::to_string(tournament.ending_robot)));
     }
     tournament.page_text(tournament.current_language, tournament.ending_robot, page) = state.value_text();
 }
@@ -136,9 +196,17 @@ void all_page(CompileState& state, int page) {
 void tournament_pic(CompileState& state) {
     Tournament& tournament = *state.tournament;
     const std::string path = state.value_text();
-    if (!load_pcx(path, state.canvas.get(), &tournament.palette)) {
+    const PcxResult result = load_pcx(path, state.canvas.get(), &tournament.palette);
+    const int error_number = errno;
+    if (result == PcxResult::cannot_open) {
         state.warn(format("WARNING:  Picture file %s not found in line %i \n", path.c_str(),
                           state.reader.line_number()));
+    }
+    // A line without "=" already drew its own diagnostic.
+    if (result != PcxResult::ok && state.reader.line_sets_value()) {
+        state.warn_line(picture_problem(result, path, error_number,
+                                        "the " + language_name(tournament.current_language) +
+                                            " tournament picture is left empty"));
     }
     tournament.pictures[tournament.current_language].cut(*state.canvas, 0, 0, canvas_width, canvas_height, path);
 }

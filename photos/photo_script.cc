@@ -1,42 +1,140 @@
 #include "photos/photo_script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "common/error.h"
+#include "common/line_checks.h"
 #include "common/pcx.h"
 #include "photos/messages.h"
+#include "common/picture_problem.h"
 
 namespace corvanta::photos {
 
-// Dispatch order: every keyword a line begins with runs, top to bottom.
-const PhotoScript::Keyword PhotoScript::keywords[] = {
-    {"PHOTO NUMBER", &PhotoScript::photo_number},
-    {"PHOTO PATH", &PhotoScript::photo_path},
-    {"SEX", &PhotoScript::sex},
-    {"FILENAME", &PhotoScript::filename},
-    {"X", &PhotoScript::move_left},
-    {"Y", &PhotoScript::move_up},
-};
+const std::array<PhotoScript::Keyword, 6> PhotoScript::keywords{{
+    {"PHOTO NUMBER", &PhotoScript::photo_number, ValueKind::integer,
+     "starts that photo afresh and makes it the current photo", &photo_number_limits},
+    {"PHOTO PATH", &PhotoScript::photo_path, ValueKind::text,
+     "the directory put in front of every later FILENAME (with its own trailing separator)"},
+    {"SEX", &PhotoScript::sex, ValueKind::word, "the current photo's sex", nullptr, sex_words},
+    {"FILENAME", &PhotoScript::filename, ValueKind::text,
+     "the current photo's picture: its photo area (columns 0-139 of rows 120-199) and first 48 colours"},
+    {"X", &PhotoScript::move_left, ValueKind::integer, "moves the current photo's picture that many pixels left",
+     &move_limits},
+    {"Y", &PhotoScript::move_up, ValueKind::integer, "moves the current photo's picture that many pixels up",
+     &move_limits},
+}};
+
+namespace {
+
+// The keyword texts, for suggestions.
+const std::vector<std::string_view>& keyword_words() {
+    static const std::vector<std::string_view> words = [] {
+        std::vector<std::string_view> all;
+        for (const PhotoScript::Keyword& keyword : PhotoScript::keywords) all.push_back(keyword.word);
+        return all;
+    }();
+    return words;
+}
+
+// "1 to 3 and 5"
+std::string number_list(const std::vector<int>& numbers) {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        if (j >= i + 2) {
+            parts.push_back(std::to_string(numbers[i]) + " to " + std::to_string(numbers[j]));
+            i = j + 1;
+        } else {
+            parts.push_back(std::to_string(numbers[i++]));
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+        text += parts[i];
+    }
+    return text;
+}
+
+}  // namespace
 
 void PhotoScript::compile(ScriptReader& script) {
     while (script.next_line()) {
+        check_read(script, diagnostics_);
+        const Keyword* longest = nullptr;
         for (const Keyword& keyword : keywords) {
-            if (keyword_matches(script.line(), keyword.word)) (this->*keyword.handler)(script);
+            if (!keyword_matches(script.line(), keyword.word)) continue;
+            (this->*keyword.handler)(script);
+            if (!longest || keyword.word.size() > longest->word.size()) longest = &keyword;
         }
+        if (longest) {
+            check_keyword_line(script, *longest);
+        } else {
+            check_unknown_line(script);
+        }
+    }
+    report_missing_photos();
+}
+
+void PhotoScript::check_keyword_line(const ScriptReader& script, const Keyword& keyword) {
+    std::string problem = keyword_line_problem(script, keyword.word, keyword.value);
+    if (problem.empty() && keyword.value == ValueKind::integer) {
+        // Moves wrap around in 16 bits; a photo number out of range has stopped the run.
+        problem = integer_problem(keyword.word, script.value_text(), script.integer_value(), *keyword.limits,
+                                  "taken as");
+    }
+    if (!problem.empty()) warn(script, problem);
+}
+
+// Lines that begin with no keyword are ignored, so that any text can stand in a
+// script. Only those holding "=" look like a keyword line gone wrong.
+void PhotoScript::check_unknown_line(const ScriptReader& script) {
+    if (check_comment(script, diagnostics_) || !script.line_sets_value()) return;
+    const std::string& line = script.line();
+    const std::string hint = keyword_hint(line, keyword_words());
+    if (!hint.empty()) {
+        warn(script, "unknown keyword '" + std::string(line_head(line)) + "'; line ignored; " + hint);
+    } else {
+        warn(script, "no keyword begins this line, so it is ignored; the keywords are PHOTO NUMBER, PHOTO PATH, "
+                     "SEX, FILENAME, X and Y");
     }
 }
 
-PhotoRecord* PhotoScript::current_photo() {
-    if (current_number_ < 0) return nullptr;
+void PhotoScript::report_missing_photos() {
+    std::vector<int> missing;
+    for (int n = 0; n < photo_count_; ++n) {
+        if (!photos_[static_cast<std::size_t>(n)]) missing.push_back(n);
+    }
+    if (missing.empty()) return;
+    const std::string last = std::to_string(photo_count_ - 1);
+    const bool several = missing.size() > 1;
+    diagnostics_.warning(count_line_, "PHOTO NUMBER=" + last + " makes the file hold photos 0 to " + last +
+                                          ", but photo" + (several ? "s " : " ") + number_list(missing) +
+                                          (several ? " are never given: empty records are written for them"
+                                                   : " is never given: an empty record is written for it"));
+}
+
+PhotoRecord* PhotoScript::current_photo(const ScriptReader& script, std::string_view keyword) {
+    if (current_number_ < 0) {
+        warn(script, std::string(keyword) + " before the first PHOTO NUMBER line belongs to no photo; ignored");
+        return nullptr;
+    }
     return photos_[static_cast<std::size_t>(current_number_)].get();
 }
 
 void PhotoScript::photo_number(const ScriptReader& script) {
     const std::int32_t number = script.integer_value();
     if (number < 0 || number >= max_photos) {
-        fail(format("ERROR:   Photo number %i out of range\n", number));
+        fail(format("ERROR:   Photo number %i out of range\n", number),
+             diagnostics_.line_text(script.editor_line(), "error",
+                                    shown_value("PHOTO NUMBER", script.value_text()) +
+                                        " is out of range: photo numbers run from 0 to " +
+                                        std::to_string(max_photos - 1)));
     }
     // A photo number given again starts that photo afresh; the old record is dropped.
     std::unique_ptr<PhotoRecord> record;
@@ -46,23 +144,38 @@ void PhotoScript::photo_number(const ScriptReader& script) {
         fail_out_of_memory(std::string(messages::cannot_create_photo));
     }
     record->set_photo_number(static_cast<std::uint32_t>(number));
+    int& first_line = number_line_[static_cast<std::size_t>(number)];
+    if (first_line != 0) {
+        warn(script, "photo " + std::to_string(number) + " given again (first in line " + std::to_string(first_line) +
+                         "): it starts afresh, and what was set for it before is dropped");
+    }
+    first_line = script.editor_line();
     photos_[static_cast<std::size_t>(number)] = std::move(record);
     current_number_ = number;
-    photo_count_ = std::max(photo_count_, number + 1);
+    if (number >= photo_count_) {
+        photo_count_ = number + 1;
+        count_line_ = script.editor_line();
+    }
 }
 
 void PhotoScript::photo_path(const ScriptReader& script) { photo_path_ = script.value_text(); }
 
 void PhotoScript::sex(const ScriptReader& script) {
-    PhotoRecord* photo = current_photo();
+    PhotoRecord* photo = current_photo(script, "SEX");
     if (!photo) return;
     const std::string value = script.value_text();
-    if (keyword_matches(value, "MALE")) photo->set_sex(Sex::male);
-    if (keyword_matches(value, "FEMALE")) photo->set_sex(Sex::female);
+    const bool male = keyword_matches(value, sex_words[0]);
+    const bool female = keyword_matches(value, sex_words[1]);
+    if (male) photo->set_sex(Sex::male);
+    if (female) photo->set_sex(Sex::female);
+    if (!male && !female && script.line_sets_value()) {
+        warn(script, shown_value("SEX", value) + " is neither MALE nor FEMALE (in capitals); the sex stays " +
+                         (photo->sex() == static_cast<unsigned>(Sex::female) ? "female" : "male"));
+    }
 }
 
 void PhotoScript::filename(const ScriptReader& script) {
-    PhotoRecord* photo = current_photo();
+    PhotoRecord* photo = current_photo(script, "FILENAME");
     if (!photo) return;
     photo->release_sprite();
     try {
@@ -75,7 +188,13 @@ void PhotoScript::filename(const ScriptReader& script) {
     const std::string picture_path = photo_path_ + script.value_text();
     // A picture that cannot be opened leaves the screen clear and the palette of
     // the picture before; the photo then gets an empty sprite.
-    load_pcx(picture_path, &display_.canvas(), &palette_);
+    const PcxResult result = load_pcx(picture_path, &display_.canvas(), &palette_);
+    const int error_number = errno;
+    // A line without "=" already drew its own diagnostic.
+    if (result != PcxResult::ok && script.line_sets_value()) {
+        warn(script, picture_problem(result, picture_path, error_number,
+                                     "photo " + std::to_string(current_number_) + " gets an empty picture"));
+    }
     mask_to_photo_area();
     display_.load_palette(palette_);
     display_.show(current_number_);
@@ -105,12 +224,14 @@ std::int16_t minus_wrapping(std::int16_t coordinate, std::int32_t amount) {
 // Any line beginning with X or Y moves the sprite, by the value of that line or,
 // without "=", of the last line that had one. Before FILENAME there is no sprite.
 void PhotoScript::move_left(const ScriptReader& script) {
-    PhotoRecord* photo = current_photo();
+    PhotoRecord* photo = current_photo(script, "X");
+    if (photo && !photo->sprite) warn(script, "X before this photo's FILENAME line has no picture to move; ignored");
     if (photo && photo->sprite) photo->sprite->x = minus_wrapping(photo->sprite->x, script.integer_value());
 }
 
 void PhotoScript::move_up(const ScriptReader& script) {
-    PhotoRecord* photo = current_photo();
+    PhotoRecord* photo = current_photo(script, "Y");
+    if (photo && !photo->sprite) warn(script, "Y before this photo's FILENAME line has no picture to move; ignored");
     if (photo && photo->sprite) photo->sprite->y = minus_wrapping(photo->sprite->y, script.integer_value());
 }
 

@@ -12,11 +12,14 @@
 // PHOTO NUMBER line are ignored as well.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "common/canvas.h"
 #include "common/diagnostics.h"
+#include "common/keyword_values.h"
 #include "common/script_reader.h"
 #include "common/sprite.h"
 #include "photos/display.h"
@@ -34,6 +37,11 @@ inline constexpr int photo_area_top = 120;
 inline constexpr int photo_cut_width = canvas_width - 1;
 inline constexpr int photo_cut_height = canvas_height - 1;
 
+inline constexpr IntegerLimits photo_number_limits{0, max_photos - 1, 32, true};
+// A move is subtracted from a 16-bit coordinate.
+inline constexpr IntegerLimits move_limits = int16_limits;
+inline constexpr std::array<std::string_view, 2> sex_words{"MALE", "FEMALE"};
+
 class PhotoScript {
 public:
     PhotoScript(Display& display, Diagnostics& diagnostics) : display_(display), diagnostics_(diagnostics) {}
@@ -45,14 +53,19 @@ public:
     // Highest photo number seen plus one: the number of records to write.
     int photo_count() const { return photo_count_; }
 
-private:
     using Handler = void (PhotoScript::*)(const ScriptReader& script);
     struct Keyword {
         std::string_view word;
         Handler handler;
+        ValueKind value;
+        std::string_view sets;                         // what the keyword sets, in a short phrase
+        const IntegerLimits* limits = nullptr;         // integers: the values taken
+        std::span<const std::string_view> words = {};  // words: the words the value may begin with
     };
-    static const Keyword keywords[];
+    // Dispatch order: every keyword a line begins with runs, top to bottom.
+    static const std::array<Keyword, 6> keywords;
 
+private:
     void photo_number(const ScriptReader& script);
     void photo_path(const ScriptReader& script);
     void sex(const ScriptReader& script);
@@ -60,15 +73,26 @@ private:
     void move_left(const ScriptReader& script);
     void move_up(const ScriptReader& script);
 
-    // The record that per-photo lines act on, or null before the first PHOTO NUMBER.
-    PhotoRecord* current_photo();
+    // The record that per-photo lines act on, or null before the first PHOTO NUMBER
+    // (which the line is then told).
+    PhotoRecord* current_photo(const ScriptReader& script, std::string_view keyword);
     void mask_to_photo_area();
+
+    // Diagnostics beyond what the handlers say: about the longest keyword a line
+    // begins with, about a line that begins with none, and about photo numbers the
+    // file holds but the script never gave.
+    void check_keyword_line(const ScriptReader& script, const Keyword& keyword);
+    void check_unknown_line(const ScriptReader& script);
+    void report_missing_photos();
+    void warn(const ScriptReader& script, std::string_view text) { diagnostics_.warning(script.editor_line(), text); }
 
     Display& display_;
     [[maybe_unused]] Diagnostics& diagnostics_;
     PhotoTable photos_;
     int photo_count_ = 0;
+    int count_line_ = 0;  // the PHOTO NUMBER line that set the photo count
     int current_number_ = -1;
+    std::array<int, max_photos> number_line_{};  // the line that gave each photo number (0: none)
     std::string photo_path_;
     Palette palette_{};  // palette of the last picture loaded
 };

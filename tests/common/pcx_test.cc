@@ -115,7 +115,10 @@ TEST_P(PcxFixture, DecodesToTheReferenceColours) {
     Canvas canvas = filled_canvas();
     Palette palette = filled_palette();
     requested_size = 0;
-    ASSERT_TRUE(load_pcx(path, &canvas, &palette, recording_allocator));
+    // Good pictures, only some of them larger than the canvas.
+    const bool larger = reference.width > canvas_width || reference.height > canvas_height;
+    const PcxResult expected = larger ? PcxResult::too_large : PcxResult::ok;
+    ASSERT_EQ(load_pcx(path, &canvas, &palette, recording_allocator), expected);
     EXPECT_EQ(requested_size, file.size()) << "the whole file is read in one piece";
 
     // The palette: the file's last 768 bytes, each shifted right by two bits.
@@ -154,13 +157,13 @@ TEST_P(PcxFixture, DecodesToTheReferenceColours) {
     // memory give the same canvas and palette.
     Canvas fallback_canvas = filled_canvas();
     Palette fallback_palette = filled_palette();
-    ASSERT_TRUE(load_pcx(path, &fallback_canvas, &fallback_palette, no_memory));
+    ASSERT_EQ(load_pcx(path, &fallback_canvas, &fallback_palette, no_memory), expected);
     EXPECT_TRUE(fallback_canvas == canvas) << first_differences(fallback_canvas, canvas);
     EXPECT_TRUE(fallback_palette == palette);
 
     Canvas memory_canvas = filled_canvas();
     Palette memory_palette = filled_palette();
-    decode_pcx(file, &memory_canvas, &memory_palette);
+    EXPECT_EQ(decode_pcx(file, &memory_canvas, &memory_palette), expected);
     EXPECT_TRUE(memory_canvas == canvas) << first_differences(memory_canvas, canvas);
     EXPECT_TRUE(memory_palette == palette);
 }
@@ -348,26 +351,28 @@ TEST(Pcx, DecodesHandMadeAndHostileFiles) {
 
         Canvas canvas = filled_canvas();
         Palette palette = filled_palette();
-        EXPECT_TRUE(load_pcx(path, &canvas, &palette));
+        const PcxResult result = load_pcx(path, &canvas, &palette);
+        EXPECT_NE(result, PcxResult::cannot_open);
         EXPECT_TRUE(canvas == c.canvas) << "whole file: " << first_differences(canvas, c.canvas);
         EXPECT_TRUE(palette == expected_palette) << "whole file";
 
+        // The three ways also agree on what they report.
         canvas = filled_canvas();
         palette = filled_palette();
-        EXPECT_TRUE(load_pcx(path, &canvas, &palette, no_memory));
+        EXPECT_EQ(load_pcx(path, &canvas, &palette, no_memory), result);
         EXPECT_TRUE(canvas == c.canvas) << "byte by byte: " << first_differences(canvas, c.canvas);
         EXPECT_TRUE(palette == expected_palette) << "byte by byte";
 
         canvas = filled_canvas();
         palette = filled_palette();
-        decode_pcx(c.file, &canvas, &palette);
+        EXPECT_EQ(decode_pcx(c.file, &canvas, &palette), result);
         EXPECT_TRUE(canvas == c.canvas) << "from memory: " << first_differences(canvas, c.canvas);
         EXPECT_TRUE(palette == expected_palette) << "from memory";
 
         // Without a canvas or palette the data is decoded and dropped.
-        EXPECT_TRUE(load_pcx(path, nullptr, nullptr));
-        EXPECT_TRUE(load_pcx(path, nullptr, nullptr, no_memory));
-        decode_pcx(c.file, nullptr, nullptr);
+        EXPECT_EQ(load_pcx(path, nullptr, nullptr), result);
+        EXPECT_EQ(load_pcx(path, nullptr, nullptr, no_memory), result);
+        EXPECT_EQ(decode_pcx(c.file, nullptr, nullptr), result);
     }
 }
 
@@ -381,6 +386,54 @@ TEST(Pcx, PaletteComponentsAreShiftedToSixBits) {
     for (std::size_t i = 0; i < std::size(six_bit); ++i) EXPECT_EQ(palette[i], six_bit[i]) << "component " << i;
 }
 
+// What a load reports about a file it could open. The decoding itself is the
+// same whatever the result (the tests above).
+TEST(Pcx, ReportsWhatIsWrongWithAFile) {
+    const Bytes colours(768, 9);
+    const Bytes good = encode_pcx(3, 2, {1, 2, 3, 4, 5, 6}, colours);
+    auto patched = [&](std::size_t offset, std::uint8_t value) {
+        Bytes file = good;
+        file[offset] = value;
+        return file;
+    };
+    auto without_last = [&](std::size_t bytes) { return Bytes(good.begin(), good.end() - static_cast<long>(bytes)); };
+    // The pixel data ends after row 0; what follows is the palette marker and palette.
+    Bytes into_palette = concat({pcx_file(0, 0, 2, 1, 3, {1, 2, 3}), {12}, colours});
+    struct Case {
+        const char* name;
+        Bytes file;
+        PcxResult result;
+    };
+    const std::vector<Case> cases = {
+        {"a good picture", good, PcxResult::ok},
+        {"an empty file", {}, PcxResult::not_pcx},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, PcxResult::not_pcx},
+        {"no PCX mark", patched(0, 0), PcxResult::not_pcx},
+        {"a header cut short", Bytes(good.begin(), good.begin() + 60), PcxResult::truncated},
+        {"not run-length encoded", patched(2, 0), PcxResult::unsupported},
+        {"4 bits per pixel", patched(3, 4), PcxResult::unsupported},
+        {"three planes", patched(65, 3), PcxResult::unsupported},
+        {"width 0", pcx_file(5, 0, 4, 0, 2, {1, 2}, colours), PcxResult::no_size},
+        {"negative height", pcx_file(0, 10, 1, 0, 2, {1, 2}, colours), PcxResult::no_size},
+        {"pixel data cut short", without_last(769 + 2), PcxResult::truncated},
+        {"pixel data running into the palette", into_palette, PcxResult::truncated},
+        {"no palette", without_last(769), PcxResult::no_palette},
+        {"no palette marker", patched(good.size() - 769, 0), PcxResult::no_palette},
+        {"wider than the screen", encode_pcx(321, 1, Bytes(321, 1), colours), PcxResult::too_large},
+        {"taller than the screen", encode_pcx(1, 201, Bytes(201, 1), colours), PcxResult::too_large},
+        {"exactly the screen", encode_pcx(320, 200, Bytes(64000, 1), colours), PcxResult::ok},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("picture.pcx");
+        write_file(path, c.file);
+        EXPECT_EQ(decode_pcx(c.file, nullptr, nullptr), c.result);
+        EXPECT_EQ(load_pcx(path, nullptr, nullptr), c.result);
+        EXPECT_EQ(load_pcx(path, nullptr, nullptr, no_memory), c.result);
+    }
+}
+
 // A directory opens on this system, but it is no picture: it is treated like a
 // file that cannot be opened (and its length is never taken as a buffer size).
 TEST(Pcx, MissingFileOrDirectoryClearsTheCanvasAndLeavesThePalette) {
@@ -390,7 +443,7 @@ TEST(Pcx, MissingFileOrDirectoryClearsTheCanvasAndLeavesThePalette) {
             SCOPED_TRACE(path);
             Canvas canvas = filled_canvas();
             Palette palette = filled_palette();
-            EXPECT_FALSE(load_pcx(path, &canvas, &palette, allocator));
+            EXPECT_EQ(load_pcx(path, &canvas, &palette, allocator), PcxResult::cannot_open);
             EXPECT_TRUE(canvas == Canvas{});
             EXPECT_TRUE(palette == filled_palette());
         }

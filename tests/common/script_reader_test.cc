@@ -104,6 +104,37 @@ TEST(ScriptReader, SplitsOverlongLinesIntoReadsOf999Bytes) {
     }
 }
 
+// Diagnostics name lines as an editor counts them: the parts of a split line
+// share the physical line they came from, and the first part is marked as such.
+TEST(ScriptReader, EditorLinesCountPhysicalLines) {
+    struct Read {
+        int number;         // reads so far
+        int editor_line;
+        bool starts_split;
+        int value_editor_line;
+        bool operator==(const Read&) const = default;
+    };
+    ScriptReader reader;
+    reader.open_text("A=1\n" + std::string(2500, 'x') + "\nB\nC=2\nD");
+    std::vector<Read> reads;
+    while (reader.next_line()) {
+        reads.push_back({reader.line_number(), reader.editor_line(), reader.starts_split_line(),
+                         reader.value_editor_line()});
+    }
+    const std::vector<Read> expected = {
+        {1, 1, false, 1}, {2, 2, true, 1}, {3, 2, false, 1}, {4, 2, false, 1},
+        {5, 3, false, 1}, {6, 4, false, 4}, {7, 5, false, 4},
+    };
+    ASSERT_EQ(reads.size(), expected.size());
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        EXPECT_TRUE(reads[i] == expected[i]) << "read " << i + 1 << ": editor line " << reads[i].editor_line
+                                             << ", split " << reads[i].starts_split << ", value line "
+                                             << reads[i].value_editor_line;
+    }
+    EXPECT_EQ(reader.read_end(), ReadEnd::end_of_input);
+    EXPECT_EQ(reader.removed_byte(), 'D');
+}
+
 // The value items belong to the reader: a line with "=" sets them, a line without
 // leaves them, and the value text keeps its column on the lines that follow.
 TEST(ScriptReader, ValueItemsComeFromTheLastLineWithAnEqualsSign) {

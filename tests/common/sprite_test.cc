@@ -292,7 +292,7 @@ TEST(Sprite, StreamDrawsBackToTheCanvas) {
     {
         SCOPED_TRACE("portrait fixture");
         Canvas canvas{};
-        ASSERT_TRUE(load_pcx(testing::test_data("pcx/pillow_140x80_portrait.pcx"), &canvas, nullptr));
+        ASSERT_EQ(load_pcx(testing::test_data("pcx/pillow_140x80_portrait.pcx"), &canvas, nullptr), PcxResult::ok);
         expect_round_trip(canvas);
     }
     {
@@ -310,7 +310,7 @@ TEST(Sprite, StreamDrawsBackToTheCanvas) {
     {
         SCOPED_TRACE("the whole canvas");
         Canvas canvas;
-        ASSERT_TRUE(load_pcx(testing::test_data("pcx/magick_320x200_scene.pcx"), &canvas, nullptr));
+        ASSERT_EQ(load_pcx(testing::test_data("pcx/magick_320x200_scene.pcx"), &canvas, nullptr), PcxResult::ok);
         expect_round_trip(canvas);
     }
 }

@@ -283,9 +283,10 @@ TEST(CommandLine, SpecialFilesAreWrittenIntoNeverReplaced) {
     // A node with the null device's numbers: only root can make one.
     const fs::path node = dir.path() / "null";
     if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
-    for (const char* program : {CORVANTA_ENEMIES_EXE, CORVANTA_PHOTOS_EXE}) {
+    write_file(dir.path() / "p.txt", "PHOTO NUMBER=0\n");
+    for (const auto& [program, script] : {std::pair{CORVANTA_ENEMIES_EXE, " s.txt"}, {CORVANTA_PHOTOS_EXE, " p.txt"}}) {
         const CommandResult result =
-            run_command(program_command(program) + " s.txt null", dir.path(), StandardError::captured);
+            run_command(program_command(program) + script + " null", dir.path(), StandardError::captured);
         EXPECT_EQ(result.status, 0) << program;
         EXPECT_EQ(result.errors, "");
         struct stat st;
@@ -294,7 +295,7 @@ TEST(CommandLine, SpecialFilesAreWrittenIntoNeverReplaced) {
         EXPECT_EQ(st.st_rdev, makedev(1, 3));
     }
     EXPECT_EQ(directory_entries(dir.path()),
-              (std::set<std::string>{"s.txt", "english.dat", "regular.trn", "pipe", "null"}));
+              (std::set<std::string>{"s.txt", "p.txt", "english.dat", "regular.trn", "pipe", "null"}));
 }
 
 // The longest legal file name (255 bytes) works as an output.

@@ -92,7 +92,7 @@ TEST(CommandLine, HelpDocumentsPreviewFiles) {
 // Options may stand anywhere, "--opt=VALUE" as well as "--opt VALUE".
 TEST(CommandLine, FileArgumentsKeepTheirPlaces) {
     TempDir dir;
-    write_file(dir.file("s.txt"), "PHOTO NUMBER=1\n");
+    write_file(dir.file("s.txt"), "PHOTO NUMBER=0\nPHOTO NUMBER=1\n");
     const std::vector<std::vector<std::string>> command_lines = {
         {dir.file("s.txt"), dir.file("a.dat"), "--quiet"},
         {"--preview", dir.file("p1"), dir.file("s.txt"), dir.file("b.dat")},

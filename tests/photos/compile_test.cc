@@ -86,6 +86,7 @@ struct CompileCase {
     const char* name;
     const char* script;  // "$D" stands for the pictures' directory
     std::vector<ExpectedPhoto> photos;
+    std::string errors = "";  // standard error: the diagnostics of what the script gets wrong
 };
 
 std::vector<CompileCase> compile_cases() {
@@ -96,7 +97,12 @@ std::vector<CompileCase> compile_cases() {
         {"PerPhotoLinesBeforeFirstNumberAreIgnored",
          "SEX=FEMALE\nFILENAME=$D/one_pixel.pcx\nX=3\nY=3\nPHOTO NUMBER=0\n"
          "PHOTO NUMBER=1\nFILENAME=$D/missing.pcx\n",
-         {{}, {false, {}, empty_sprite()}}},
+         {{}, {false, {}, empty_sprite()}},
+         "$D/photos.txt:1: warning: SEX before the first PHOTO NUMBER line belongs to no photo; ignored\n"
+         "$D/photos.txt:2: warning: FILENAME before the first PHOTO NUMBER line belongs to no photo; ignored\n"
+         "$D/photos.txt:3: warning: X before the first PHOTO NUMBER line belongs to no photo; ignored\n"
+         "$D/photos.txt:4: warning: Y before the first PHOTO NUMBER line belongs to no photo; ignored\n"
+         "$D/photos.txt:7: warning: cannot open picture '$D/missing.pcx': No such file or directory; photo 1 gets an empty picture\n"},
         {"FileFormatExample", "PHOTO PATH=$D/\nPHOTO NUMBER=0\nFILENAME=long_run.pcx\nPHOTO NUMBER=1\n",
          {{false, ascending, long_run_sprite()}, {}}},
         {"CutCarriesRow199BelowRow198", "PHOTO NUMBER=0\nFILENAME=$D/bottom_rows.pcx\n",
@@ -109,29 +115,43 @@ std::vector<CompileCase> compile_cases() {
          {{false, ascending, transparent_only_sprite}}},
         {"MissingPictureKeepsPreviousPalette",
          "PHOTO NUMBER=0\nFILENAME=$D/one_pixel.pcx\nPHOTO NUMBER=1\nFILENAME=$D/missing.pcx\n",
-         {{false, ascending, one_pixel_sprite}, {false, ascending, empty_sprite()}}},
+         {{false, ascending, one_pixel_sprite}, {false, ascending, empty_sprite()}},
+         "$D/photos.txt:4: warning: cannot open picture '$D/missing.pcx': No such file or directory; photo 1 gets an empty picture\n"},
         {"MissingFirstPictureHasBlackPalette", "PHOTO NUMBER=0\nSEX=FEMALE\nFILENAME=$D/missing.pcx\n",
-         {{true, {}, empty_sprite()}}},
+         {{true, {}, empty_sprite()}},
+         "$D/photos.txt:3: warning: cannot open picture '$D/missing.pcx': No such file or directory; photo 0 gets an empty picture\n"},
         {"RepeatedNumberStartsPhotoAfresh",
-         "PHOTO NUMBER=0\nSEX=FEMALE\nFILENAME=$D/one_pixel.pcx\nPHOTO NUMBER=0\n", {{}}},
+         "PHOTO NUMBER=0\nSEX=FEMALE\nFILENAME=$D/one_pixel.pcx\nPHOTO NUMBER=0\n", {{}},
+         "$D/photos.txt:4: warning: photo 0 given again (first in line 1): it starts afresh, and what was set for it before is dropped\n"},
         {"RepeatedFilenameReplacesSpritePaletteAndPosition",
          "PHOTO NUMBER=0\nFILENAME=$D/one_pixel.pcx\nX=5\nY=5\nFILENAME=$D/other_pixel.pcx\n",
          {{false, descending, other_pixel_sprite}}},
-        {"GapsGetEmptyRecords", "PHOTO NUMBER=2\nSEX=FEMALE\n", {{}, {}, {true, {}, std::nullopt}}},
+        {"GapsGetEmptyRecords", "PHOTO NUMBER=2\nSEX=FEMALE\n", {{}, {}, {true, {}, std::nullopt}},
+         "$D/photos.txt:1: warning: PHOTO NUMBER=2 makes the file hold photos 0 to 2, but photos 0 and 1 are never given: empty records are written for them\n"},
         {"RecordsInNumberOrderAndCountOnlyGrows",
          "PHOTO NUMBER=3\nFILENAME=$D/one_pixel.pcx\nPHOTO NUMBER=1\nSEX=FEMALE\n",
-         {{}, {true, {}, std::nullopt}, {}, {false, ascending, one_pixel_sprite}}},
+         {{}, {true, {}, std::nullopt}, {}, {false, ascending, one_pixel_sprite}},
+         "$D/photos.txt:1: warning: PHOTO NUMBER=3 makes the file hold photos 0 to 3, but photos 0 and 2 are never given: empty records are written for them\n"},
         {"PhotoPathIsGluedToFileName", "PHOTO PATH=$D/one_\nPHOTO NUMBER=0\nFILENAME=pixel.pcx\n",
          {{false, ascending, one_pixel_sprite}}},
         {"KeywordsMustStartLineInCapitals",
          "PHOTO NUMBER=0\nfilename=$D/one_pixel.pcx\n FILENAME=$D/one_pixel.pcx\nSex=FEMALE\n"
          "photo number=1\n PHOTO NUMBER=2\n",
-         {{}}},
+         {{}},
+         "$D/photos.txt:2: warning: unknown keyword 'filename'; line ignored; keywords are written in capitals: 'FILENAME'\n"
+         "$D/photos.txt:3: warning: unknown keyword 'FILENAME'; line ignored; keywords must begin the line: 'FILENAME'\n"
+         "$D/photos.txt:4: warning: unknown keyword 'Sex'; line ignored; keywords are written in capitals: 'SEX'\n"
+         "$D/photos.txt:5: warning: unknown keyword 'photo number'; line ignored; keywords are written in capitals: 'PHOTO NUMBER'\n"
+         "$D/photos.txt:6: warning: unknown keyword 'PHOTO NUMBER'; line ignored; keywords must begin the line: 'PHOTO NUMBER'\n"},
         {"PrefixOfKeywordIsEnough", "PHOTO NUMBERS=0\nSEXY=FEMALE\nFILENAMES=$D/one_pixel.pcx\n",
-         {{true, ascending, one_pixel_sprite}}},
+         {{true, ascending, one_pixel_sprite}},
+         "$D/photos.txt:1: warning: 'PHOTO NUMBERS' is no keyword: the line ran PHOTO NUMBER, which it begins with\n"
+         "$D/photos.txt:2: warning: 'SEXY' is no keyword: the line ran SEX, which it begins with\n"
+         "$D/photos.txt:3: warning: 'FILENAMES' is no keyword: the line ran FILENAME, which it begins with\n"},
         {"CrLfLineEnds", "PHOTO NUMBER=0\r\nSEX=FEMALE\r\nFILENAME=$D/one_pixel.pcx\r\n",
          {{true, ascending, one_pixel_sprite}}},
-        {"Number199IsTheLastSlot", "PHOTO NUMBER=199\nSEX=FEMALE\n", last_slot_only},
+        {"Number199IsTheLastSlot", "PHOTO NUMBER=199\nSEX=FEMALE\n", last_slot_only,
+         "$D/photos.txt:1: warning: PHOTO NUMBER=199 makes the file hold photos 0 to 199, but photos 0 to 198 are never given: empty records are written for them\n"},
     };
 }
 
@@ -149,6 +169,7 @@ TEST_P(CompileTest, WritesExpectedPhotoFile) {
     const ProgramResult result = run_photos({script, output});
 
     EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, with_directory(GetParam().errors, dir.path().string()));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(read_file(output), photo_file(GetParam().photos));
 }
@@ -254,9 +275,9 @@ TEST(PhotoFile, RealPictureGivesItsPortrait) {
     const Bytes file = read_file(dir.file("p.dat"));
 
     Canvas portrait{};
-    ASSERT_TRUE(load_pcx(test_data("pcx/pillow_140x80_portrait.pcx"), &portrait, nullptr));
+    ASSERT_EQ(load_pcx(test_data("pcx/pillow_140x80_portrait.pcx"), &portrait, nullptr), PcxResult::ok);
     Palette palette{};
-    ASSERT_TRUE(load_pcx(picture, nullptr, &palette));
+    ASSERT_EQ(load_pcx(picture, nullptr, &palette), PcxResult::ok);
 
     ByteReader reader(file);
     reader.seek(204 + 3);

@@ -1,0 +1,43 @@
+#include "common/picture_problem.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace corvanta {
+
+std::string picture_problem(PcxResult result, std::string_view path, int error_number,
+                            std::string_view when_missing) {
+    const std::string name = "'" + std::string(path) + "'";
+    switch (result) {
+        case PcxResult::ok:
+            return {};
+        case PcxResult::cannot_open: {
+            std::string text = "cannot open picture " + name + ": " + std::strerror(error_number) + "; " +
+                               std::string(when_missing);
+            std::error_code ignored;
+            const std::filesystem::path directory = std::filesystem::current_path(ignored);
+            if (!std::filesystem::path(path).is_absolute() && !directory.empty()) {
+                text += " (picture paths are relative to the current directory, " + directory.string() + ")";
+            }
+            return text;
+        }
+        case PcxResult::not_pcx:
+            return name + " is no PCX picture; its bytes were decoded as one all the same";
+        case PcxResult::unsupported:
+            return name + " is not a 256-colour PCX picture (8 bits in one plane, run-length encoded); "
+                          "it was decoded as one all the same and will look wrong";
+        case PcxResult::no_size:
+            return name + " gives no picture size in its header (a width or height of 0 or less); "
+                          "the picture is empty";
+        case PcxResult::truncated:
+            return name + " ends before the picture is complete; the rest of the picture is not what was drawn";
+        case PcxResult::no_palette:
+            return name + " has no 256-colour palette at its end; its colours will be wrong";
+        case PcxResult::too_large:
+            return name + " is larger than the 320 x 200 screen; only its top-left 320 x 200 pixels are used";
+    }
+    return {};
+}
+
+}  // namespace corvanta

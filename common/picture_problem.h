@@ -1,0 +1,17 @@
+// What a user is told about a picture that could not be used as drawn.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/pcx.h"
+
+namespace corvanta {
+
+// One diagnostic text for a load's result, or "" when it is ok. `error_number` is
+// errno as the failed open left it; `when_missing` says what the program does
+// without the picture ("the ENGLISH tournament picture is left empty").
+std::string picture_problem(PcxResult result, std::string_view path, int error_number,
+                            std::string_view when_missing);
+
+}  // namespace corvanta
