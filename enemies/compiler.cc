@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "common/base_directory.h"
 #include "common/error.h"
 #include "enemies/keywords.h"
 
@@ -10,7 +11,10 @@ namespace corvanta::enemies {
 
 CompileState::CompileState(const CompileOptions& options, Diagnostics& diagnostics)
     : diagnostics(diagnostics),
-      console(diagnostics.console()), no_enemies(options.no_enemies), language(options.language_file) {}
+      console(diagnostics.console()),
+      no_enemies(options.no_enemies),
+      base_directory(options.base_directory),
+      language(resolve_against(options.base_directory, options.language_file)) {}
 
 std::string CompileState::value_text() const { return reader.value_text(); }
 

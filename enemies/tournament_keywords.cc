@@ -1,5 +1,6 @@
 #include <string>
 
+#include "common/base_directory.h"
 #include "common/error.h"
 #include "common/pcx.h"
 #include "common/script_reader.h"
@@ -134,7 +135,7 @@ void all_page(CompileState& state, int page) {
 void tournament_pic(CompileState& state) {
     Tournament& tournament = *state.tournament;
     const std::string path = state.value_text();
-    if (!load_pcx(path, state.canvas.get(), &tournament.palette)) {
+    if (!load_pcx(resolve_against(state.base_directory, path), state.canvas.get(), &tournament.palette)) {
         state.warn(format("WARNING:  Picture file %s not found in line %i \n", path.c_str(),
                           state.reader.line_number()));
     }

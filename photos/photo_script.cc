@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "common/base_directory.h"
 #include "common/error.h"
 #include "common/pcx.h"
 
@@ -74,7 +75,7 @@ void PhotoScript::filename(const ScriptReader& script) {
     const std::string picture_path = photo_path_ + script.value_text();
     // A picture that cannot be opened leaves the screen clear and the palette of
     // the picture before; the photo then gets an empty sprite.
-    load_pcx(picture_path, &display_.canvas(), &palette_);
+    load_pcx(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_);
     mask_to_photo_area();
     display_.load_palette(palette_);
     display_.show(current_number_);

@@ -36,7 +36,10 @@ inline constexpr int photo_cut_height = canvas_height - 1;
 
 class PhotoScript {
 public:
-    PhotoScript(Display& display, Diagnostics& diagnostics) : display_(display), diagnostics_(diagnostics) {}
+    // Relative picture paths are read from `base_directory` (empty: the working
+    // directory).
+    PhotoScript(Display& display, Diagnostics& diagnostics, std::string base_directory = {})
+        : display_(display), diagnostics_(diagnostics), base_directory_(std::move(base_directory)) {}
 
     // Reads the script to its end, running every line through the keyword table.
     void compile(ScriptReader& script);
@@ -66,6 +69,7 @@ private:
 
     Display& display_;
     Diagnostics& diagnostics_;
+    std::string base_directory_;
     PhotoTable photos_;
     int photo_count_ = 0;
     int current_number_ = -1;
