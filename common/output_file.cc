@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "common/error.h"
@@ -132,6 +133,19 @@ void write_file_atomically(const std::string& path, std::span<const std::uint8_t
     OutputFile file;
     if (!file.open(path)) fail_write(path, errno);
     file.commit(bytes);
+}
+
+int make_directory(const std::string& directory) {
+    if (::mkdir(directory.c_str(), 0777) == 0) return 0;
+    const int reason = errno;
+    std::error_code ignored;
+    if (reason == EEXIST && std::filesystem::is_directory(directory, ignored)) return 0;
+    return reason;
+}
+
+std::string join_path(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory.back() == '/') return directory + name;
+    return directory + "/" + name;
 }
 
 }  // namespace corvanta

@@ -46,4 +46,11 @@ private:
 // open failure is reported like a failed write.
 void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Creates `directory` (one level) unless a directory of that name exists already.
+// Returns 0, or the errno value that says why it could not be made.
+int make_directory(const std::string& directory);
+
+// `directory` / `name`, with one slash between them.
+std::string join_path(const std::string& directory, const std::string& name);
+
 }  // namespace corvanta

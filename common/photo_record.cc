@@ -12,11 +12,6 @@ constexpr unsigned photo_number_width = 10;
 constexpr unsigned sex_bit = 10;
 constexpr unsigned sex_width = 2;
 
-// The 152-byte image.
-constexpr std::size_t image_palette_offset = 4;
-constexpr std::size_t image_marker_offset = 148;
-constexpr std::size_t image_photo_word_offset = 150;
-
 }  // namespace
 
 unsigned PhotoRecord::photo_number() const { return get_bits(photo_word, photo_number_bit, photo_number_width); }
@@ -39,14 +34,6 @@ void PhotoRecord::write(OutputImage& out) {
     out.write(palette);
     out.write_u8(sprite ? 1 : 0);
     if (sprite) sprite->write(out);
-}
-
-std::array<std::uint8_t, photo_image_bytes> PhotoRecord::image() const {
-    std::array<std::uint8_t, photo_image_bytes> bytes{};
-    std::copy(palette.begin(), palette.end(), bytes.begin() + image_palette_offset);
-    bytes[image_marker_offset] = marker;
-    put_le(std::span<std::uint8_t>(bytes).subspan(image_photo_word_offset), photo_word, 2);
-    return bytes;
 }
 
 }  // namespace corvanta

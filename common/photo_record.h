@@ -12,8 +12,14 @@
 namespace corvanta {
 
 inline constexpr std::size_t photo_palette_bytes = 144;    // 48 colours
-inline constexpr std::size_t photo_image_bytes = 152;      // in-memory image inside a pilot record
 inline constexpr std::size_t photo_record_base_bytes = 148;  // serialised, without the sprite
+
+// The serialised record: marker (1 byte), sex (16-bit), palette, has_sprite (1
+// byte), then the stored Sprite when has_sprite is 1.
+inline constexpr std::size_t photo_record_sex_offset = 1;
+inline constexpr std::size_t photo_record_palette_offset = 3;
+inline constexpr std::size_t photo_record_has_sprite_offset = photo_record_palette_offset + photo_palette_bytes;
+static_assert(photo_record_has_sprite_offset + 1 == photo_record_base_bytes, "the sprite record follows has_sprite");
 
 enum class Sex : std::uint8_t { male = 0, female = 1 };
 
@@ -34,10 +40,6 @@ public:
     // Appends the serialised record: marker 1, sex (16-bit), palette, has_sprite,
     // then the stored Sprite when there is one. Sets the marker to 1.
     void write(OutputImage& out);
-
-    // The 152-byte image: 4 zero bytes where the sprite reference sits, palette,
-    // marker, a zero byte, photo_word.
-    std::array<std::uint8_t, photo_image_bytes> image() const;
 };
 
 }  // namespace corvanta

@@ -23,7 +23,10 @@
 
 namespace corvanta {
 
+// The stored record's header: size, x, y, width, height (16-bit each), then the
+// reserved and data_not_owned bytes.
 inline constexpr std::size_t sprite_header_bytes = 12;
+static_assert(sprite_header_bytes == 5 * 2 + 2);
 inline constexpr std::size_t max_sprite_stream_bytes = 65535;
 
 class Sprite {

@@ -7,6 +7,8 @@
 
 namespace corvanta::enemies {
 
+static_assert(pilot_field::photo_palette_bytes == photo_palette_bytes, "the photo image holds a PhotoRecord's palette");
+
 namespace {
 
 // What a filled quote slot holds in the image; a reader only tests it for zero.
@@ -21,8 +23,7 @@ PilotField quote_slot(int slot) {
 
 PilotRecord::PilotRecord() {
     set(pilot_field::first_field, 1);
-    const auto photo = PhotoRecord{}.image();  // marker 1, everything else 0
-    std::copy(photo.begin(), photo.end(), image_.begin() + pilot_field::photo_offset);
+    set(pilot_field::photo_marker, 1);  // a new PhotoRecord's marker
 }
 
 std::uint32_t PilotRecord::get(const PilotField& field) const {

@@ -105,9 +105,25 @@ inline constexpr PilotField auxiliary_ownership{246, 2, 0, 16};
 inline constexpr PilotField winnings{256, 4, 0, 32, true};    // signed
 inline constexpr PilotField robot_value{260, 4, 0, 32, true};  // signed
 inline constexpr PilotField auxiliary_slot{272, 4, 0, 32};
-inline constexpr std::size_t photo_offset = 276;  // image of the embedded PhotoRecord
+// The last 152 bytes hold the in-memory image of a PhotoRecord: the place of its
+// sprite reference (always 0 here), its 48-colour palette, its marker, a zero
+// byte and its photo word (photo number in bits 0-9, sex in bits 10-11).
+inline constexpr std::size_t photo_offset = 276;
+inline constexpr std::size_t photo_image_bytes = 152;
 inline constexpr PilotField photo_sprite_reference{photo_offset, 4, 0, 32};
-inline constexpr PilotField photo_number{426, 2, 0, 10};
+inline constexpr std::size_t photo_palette_offset = photo_offset + 4;
+inline constexpr std::size_t photo_palette_bytes = 144;
+inline constexpr std::size_t photo_marker_offset = photo_palette_offset + photo_palette_bytes;
+inline constexpr PilotField photo_marker{photo_marker_offset, 1, 0, 8};
+inline constexpr PilotField photo_number{photo_marker_offset + 2, 2, 0, 10};
+inline constexpr PilotField photo_sex{photo_marker_offset + 2, 2, 10, 2};
+
+static_assert(photo_offset + photo_image_bytes == pilot_record_bytes, "the photo image ends the record");
+static_assert(photo_number.offset + photo_number.unit_bytes == pilot_record_bytes, "the photo word is last");
+static_assert(robot_value.offset + robot_value.unit_bytes <= auxiliary_slot.offset);
+static_assert(auxiliary_slot.offset + auxiliary_slot.unit_bytes == photo_offset);
+static_assert(quote_slots_offset + quote_slot_bytes * quote_slot_count == 152, "ten quote slots end at 152");
+static_assert(enhancements_offset + enhancement_count == 177, "enhancements 1 to 11 at 166..176");
 }  // namespace pilot_field
 
 class PilotRecord {
@@ -117,6 +133,9 @@ public:
     // The constructed state: all zero except the first field and the photograph's
     // marker, both 1.
     PilotRecord();
+    // A record holding `image` as it is, without quote texts (a record read back
+    // from a file).
+    explicit PilotRecord(const Image& image) : image_(image) {}
 
     std::uint32_t get(const PilotField& field) const;
     // Signed reading of a field (two's complement over its width).

@@ -20,8 +20,10 @@ constexpr int max_ending_robot = page_sets - 1;
 constexpr int description_capacity = static_cast<int>(description_bytes) - 1;
 constexpr char line_feed = '\n';
 
-// Closes the enemy being read: its summary line, then its block in the file.
+// Closes the enemy being read: its robot value, its summary line, then its block
+// in the file.
 void write_current_enemy(CompileState& state) {
+    store_robot_value(state.record);
     state.console.print(pilot_summary_line(state.record, state.enemy_count, state.robot_text));
     write_enemy_block(state.output, state.record, state.current_enemy);
 }

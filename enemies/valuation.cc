@@ -47,25 +47,33 @@ std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-void value_robot(PilotRecord& record) {
-    const std::int32_t robot = std::max(record.get_signed(pilot_field::robot), random_robot_row);
-    const RobotPrice& price = robot_prices[static_cast<std::size_t>(std::min(robot, robot_kinds - 1))];
+namespace {
+
+std::int32_t price_robot(const PilotRecord& record, std::int32_t robot) {
+    const RobotPrice& price = robot_prices[static_cast<std::size_t>(std::clamp(robot, random_robot_row, robot_kinds - 1))];
     std::int32_t sum = 0;
     for (const auto& upgrade : weighted_upgrades) {
         const auto level = std::min<std::uint32_t>(record.get(upgrade.level), valued_levels - 1);
         sum += price.level_unit * upgrade.weight * level_factor_sums[level];
     }
     sum += price.base;
-    record.set(pilot_field::robot_value, static_cast<std::uint32_t>(sum * value_percent / 100));
+    return sum * value_percent / 100;
 }
 
-std::int32_t pilot_worth(PilotRecord& record) {
-    const std::uint32_t robot = record.get(pilot_field::robot);
-    record.set(pilot_field::robot, 0);
-    value_robot(record);
-    record.set(pilot_field::robot, robot);
+}  // namespace
 
-    std::int32_t assets = record.get_signed(pilot_field::robot_value) * 100 / value_percent;
+std::int32_t robot_value(const PilotRecord& record) {
+    return price_robot(record, record.get_signed(pilot_field::robot));
+}
+
+std::int32_t stored_robot_value(const PilotRecord& record) { return price_robot(record, random_robot_row); }
+
+void store_robot_value(PilotRecord& record) {
+    record.set(pilot_field::robot_value, static_cast<std::uint32_t>(stored_robot_value(record)));
+}
+
+std::int32_t pilot_worth(const PilotRecord& record) {
+    std::int32_t assets = stored_robot_value(record) * 100 / value_percent;
     if (record.get_signed(pilot_field::robot) < 0) assets -= robot_prices[random_robot_row].base;
     assets = wrapping_add(assets, record.get_signed(pilot_field::money));
 
@@ -76,7 +84,7 @@ std::int32_t pilot_worth(PilotRecord& record) {
            record.get_signed(pilot_field::defense) / 2 + assets / assets_per_worth_point;
 }
 
-std::string pilot_summary_line(PilotRecord& record, std::int16_t rank, std::string_view robot_text) {
+std::string pilot_summary_line(const PilotRecord& record, std::int16_t rank, std::string_view robot_text) {
     const std::int32_t worth = pilot_worth(record);
     const std::string name(record.name());
     const std::string robot(robot_text);

@@ -13,16 +13,23 @@ namespace corvanta::enemies {
 inline constexpr int robot_kinds = 11;
 inline constexpr int valued_levels = 10;  // levels 0 to 9; higher levels count as 9
 
-// Stores the value of the record's robot (a random robot is valued as robot 0)
-// with its six upgrade levels at the robot value field.
-void value_robot(PilotRecord& record);
+// The value of the record's robot with its six upgrade levels, priced with the
+// record's own robot row (a random robot is priced as robot 0).
+std::int32_t robot_value(const PilotRecord& record);
 
-// The pilot's worth. Stores the robot value computed with the price row of robot
-// 0, whatever the robot; the robot number itself is left as it was.
-std::int32_t pilot_worth(PilotRecord& record);
+// The robot value the tournament file carries for the record: priced with the row
+// of robot 0, whatever the robot.
+std::int32_t stored_robot_value(const PilotRecord& record);
 
-// "<name> rank <rank> robot <robot text> worth:<worth>  winnings <winnings>\n";
-// computes the worth, so it also stores the robot value.
-std::string pilot_summary_line(PilotRecord& record, std::int16_t rank, std::string_view robot_text);
+// Puts stored_robot_value into the record's robot value field; the compiler does
+// this before it writes each enemy.
+void store_robot_value(PilotRecord& record);
+
+// The pilot's worth: its stored robot value as a price, less the robot for a
+// random robot, plus its money, turned into points, plus its own attributes.
+std::int32_t pilot_worth(const PilotRecord& record);
+
+// "<name> rank <rank> robot <robot text> worth:<worth>  winnings <winnings>\n".
+std::string pilot_summary_line(const PilotRecord& record, std::int16_t rank, std::string_view robot_text);
 
 }  // namespace corvanta::enemies

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/canvas.h"
+#include "common/contact_sheet.h"
 #include "photos/photo_file.h"
 
 namespace corvanta::photos {
@@ -27,27 +28,19 @@ struct PreviewFile {
     std::vector<std::uint8_t> png;
 };
 
-// Contact sheet layout: cells of cell_width x cell_height in up to
-// contact_sheet_columns columns. Each cell has its picture area on top, a label
-// strip with the photo number below it, and a one-pixel border on its right and
-// bottom edges.
-inline constexpr int contact_sheet_columns = 10;
+// Contact sheet layout (common/contact_sheet.h): cells of cell_width x
+// cell_height in up to contact_sheet_columns columns, labelled with the photo
+// number.
+inline constexpr int contact_sheet_columns = sheet_columns;
 inline constexpr int cell_width = 150;
 inline constexpr int cell_height = 100;
-inline constexpr int cell_border = 1;
-inline constexpr int cell_label_height = 13;
+inline constexpr int cell_border = sheet_cell_border;
+inline constexpr int cell_label_height = sheet_label_height;
 inline constexpr int cell_picture_width = cell_width - cell_border;
 inline constexpr int cell_picture_height = cell_height - cell_border - cell_label_height;
 
-// 6-bit palette components (0-63) scaled to 8 bits: v * 255 / 63.
-std::array<std::uint8_t, palette_bytes> palette_to_rgb8(const Palette& palette);
-
 // Where the top-left pixel of a sprite of width x height pixels is drawn for photo
 // `index` on the contact sheet: centred in the cell's picture area.
-struct SheetPoint {
-    int x;
-    int y;
-};
 SheetPoint contact_sheet_sprite_origin(int index, int width, int height);
 
 class PreviewCollector {

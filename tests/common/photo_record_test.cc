@@ -23,9 +23,11 @@ Bytes written(PhotoRecord& record) {
 
 // 01, the sex as a 16-bit number, the palette, has_sprite 00.
 Bytes record_without_sprite(std::uint16_t sex, const std::array<std::uint8_t, photo_palette_bytes>& palette) {
-    Bytes bytes = {0x01, static_cast<std::uint8_t>(sex), static_cast<std::uint8_t>(sex >> 8)};
-    bytes.insert(bytes.end(), palette.begin(), palette.end());
-    bytes.push_back(0x00);
+    Bytes bytes(photo_record_base_bytes, 0x00);
+    bytes[0] = 0x01;
+    bytes[1] = static_cast<std::uint8_t>(sex);
+    bytes[2] = static_cast<std::uint8_t>(sex >> 8);
+    std::copy(palette.begin(), palette.end(), bytes.begin() + 3);
     return bytes;
 }
 
@@ -94,24 +96,6 @@ TEST(PhotoRecord, WithSpriteIsFollowedByTheSpriteRecord) {
 
     record.release_sprite();
     EXPECT_EQ(written(record), record_without_sprite(1, test_palette()));
-}
-
-// The image inside a pilot record: the place of the sprite reference is 0 even when
-// the record has a sprite.
-TEST(PhotoRecord, ImageHasThe152ByteLayout) {
-    PhotoRecord record;
-    record.palette = test_palette();
-    record.marker = 9;
-    record.set_photo_number(1023);
-    record.set_sex(Sex::female);
-    record.sprite = std::make_unique<Sprite>();
-    const auto image = record.image();
-    ASSERT_EQ(image.size(), 152u);
-    Bytes expected = {0, 0, 0, 0};
-    const auto palette = test_palette();
-    expected.insert(expected.end(), palette.begin(), palette.end());
-    expected.insert(expected.end(), {9, 0, 0xFF, 0x07});
-    EXPECT_EQ(Bytes(image.begin(), image.end()), expected);
 }
 
 TEST(PhotoRecord, PhotoNumberAndSexKeepEachOthersBits) {

@@ -76,12 +76,11 @@ TEST_F(CommandLineTest, NoEnemiesRule) {
             EXPECT_EQ(result.status, 0);
             EXPECT_EQ(result.output, "");
             const auto file = result.decoded();
-            EXPECT_EQ(file.problems, "");
-            EXPECT_EQ(file.enemy_count, 0);
+            EXPECT_EQ(file.header.enemy_count, 0);
             EXPECT_EQ(file.slots[0], 1100u);
-            EXPECT_EQ(file.trailing_offset, 1100u);
+            EXPECT_EQ(file.sections.pictures, 1100u);
             EXPECT_EQ(file.names[0], "Cup");
-            EXPECT_EQ(file.tournament_number, 0);
+            EXPECT_EQ(file.header.tournament_number, 0);
         } else {
             // Without the rule the numbering check applies.
             EXPECT_EQ(result.status, 1);

@@ -2,7 +2,7 @@
 // english.dat, as a user runs it.
 #include <gtest/gtest.h>
 
-#include "tests/enemies/tournament_decoder.h"
+#include "tests/enemies/enemies_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace corvanta::enemies::testing {
@@ -20,7 +20,7 @@ std::string enemies_command(const std::string& script, const std::string& output
     return program_command(CORVANTA_ENEMIES_EXE) + " " + shell_quote(script) + " " + shell_quote(output);
 }
 
-std::string text_at(const DecodedEnemy& enemy, std::size_t offset) {
+std::string text_at(const inspect::DecodedEnemy& enemy, std::size_t offset) {
     return reinterpret_cast<const char*>(&enemy.image[offset]);
 }
 
@@ -32,14 +32,13 @@ TEST(EndToEndTest, GoldenTournament) {
     EXPECT_EQ(result.output, read_text_file(folder + "/expected.out"));
     const auto bytes = read_file(out.file("golden.trn"));
 
-    const auto file = decode_tournament(bytes);
-    EXPECT_EQ(file.problems, "");
-    EXPECT_EQ(file.enemy_count, 3);
-    EXPECT_EQ(file.tournament_number, 12);
-    EXPECT_EQ(file.registration_fee, 750);
-    EXPECT_EQ(file.assumed_initial_value, 42000);
-    EXPECT_EQ(file.winnings_multiplier, 1.75f);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.end_text.data()), 12), "GOLDEN FINAL");
+    const auto file = decode_or_fail(bytes);
+    EXPECT_EQ(file.header.enemy_count, 3);
+    EXPECT_EQ(file.header.tournament_number, 12);
+    EXPECT_EQ(file.header.registration_fee, 750);
+    EXPECT_EQ(file.header.assumed_initial_value, 42000);
+    EXPECT_EQ(file.header.winnings_multiplier, 1.75f);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.header.end_text.data()), 12), "GOLDEN FINAL");
     EXPECT_EQ(file.enemy_pics, "golden");
     EXPECT_EQ(file.names[0], "Golden Cup");
     EXPECT_EQ(file.names[1], "Goldener Pokal");
@@ -57,25 +56,25 @@ TEST(EndToEndTest, GoldenTournament) {
     const auto& goldie = file.enemies[0];
     EXPECT_EQ(text_at(goldie, 4), "Goldie");
     EXPECT_EQ(goldie.image[27], 4);                    // Harrow
-    EXPECT_EQ(goldie.u(36, 2), 8u);                    // offense: addition 4 twice
-    EXPECT_EQ(goldie.u(40, 4), 1100u);                 // 1000 + upgrade 100 - 0 x 10
-    EXPECT_EQ(goldie.u(260, 4), 43940u * 85 / 100);    // 20000 + 380 x (2 x 4 + 5 x 11)
+    EXPECT_EQ(image_field(goldie, 36, 2), 8u);                    // offense: addition 4 twice
+    EXPECT_EQ(image_field(goldie, 40, 4), 1100u);                 // 1000 + upgrade 100 - 0 x 10
+    EXPECT_EQ(image_field(goldie, 260, 4), 43940u * 85 / 100);    // 20000 + 380 x (2 x 4 + 5 x 11)
     EXPECT_EQ(goldie.quotes[0], "Shiny.");
     EXPECT_EQ(goldie.quotes[1], "Glaenzend.");
     const auto& silverback = file.enemies[1];
     EXPECT_EQ(silverback.image[27], 8);  // Lancer
     EXPECT_EQ(silverback.image[166], 2);
     EXPECT_EQ(silverback.image[175], 2);
-    EXPECT_EQ(silverback.u(256, 4), 1u);  // "WINNINGS MULTIPLIER" also ran "WINNINGS"
-    EXPECT_EQ(silverback.u(40, 4), 2090u);
+    EXPECT_EQ(image_field(silverback, 256, 4), 1u);  // "WINNINGS MULTIPLIER" also ran "WINNINGS"
+    EXPECT_EQ(image_field(silverback, 40, 4), 2090u);
     EXPECT_EQ(silverback.image[178], 2);
     EXPECT_EQ(silverback.image[159], 0);
     const auto& bronze = file.enemies[2];
     EXPECT_EQ(bronze.image[27], 255);
-    EXPECT_EQ(bronze.u(184, 2), 2u);
+    EXPECT_EQ(image_field(bronze, 184, 2), 2u);
     EXPECT_EQ(bronze.quotes[2], "Bronze!");
-    EXPECT_EQ(bronze.u(224, 4), 0x3E99999Au);  // 0.3f, from a line ended by CR LF
-    EXPECT_EQ(bronze.u(228, 4), 0x3DCCCCCDu);  // 0.1f
+    EXPECT_EQ(image_field(bronze, 224, 4), 0x3E99999Au);  // 0.3f, from a line ended by CR LF
+    EXPECT_EQ(image_field(bronze, 228, 4), 0x3DCCCCCDu);  // 0.1f
 
     EXPECT_EQ(bytes, read_file(folder + "/expected.trn"));
 }
@@ -100,8 +99,7 @@ TEST(EndToEndTest, ExampleProjectCompiles) {
               "The Foreman rank 2 robot IRONCLAD worth:1019  winnings 4000\n"
               "Mirela Voss rank 3 robot RANDOM worth:1259  winnings 7000\n"
               "Graf Ottokar rank 5 robot COLOSSUS worth:4310  winnings 20000\n");
-    const auto file = decode_tournament(read_file(out.file("tournament.trn")));
-    EXPECT_EQ(file.problems, "");
+    const auto file = decode_or_fail(read_file(out.file("tournament.trn")));
     EXPECT_EQ(file.enemies.size(), 5u);
     for (std::size_t language = 0; language < 3; ++language) {
         EXPECT_GT(file.pictures[language].size, 0) << language;

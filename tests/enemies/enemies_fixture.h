@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bytes.h"
 #include "common/console.h"
 #include "common/error.h"
 #include "enemies/enemies.h"
 #include "enemies/language_file.h"
-#include "tests/enemies/tournament_decoder.h"
+#include "inspect/decoded.h"
 #include "tests/support/test_support.h"
 
 namespace corvanta::enemies::testing {
@@ -32,13 +33,31 @@ inline std::vector<std::string> language_texts() {
     return texts;
 }
 
+using inspect::DecodedTournament;
+
+// The tournament file decoded by inspect's decoder; a file that breaks its layout
+// fails the test with the decoder's message and gives an empty result.
+inline DecodedTournament decode_or_fail(const std::vector<std::uint8_t>& file) {
+    try {
+        return inspect::decode_tournament(file);
+    } catch (const inspect::DecodeError& error) {
+        ADD_FAILURE() << error.detail();
+        return {};
+    }
+}
+
+// A field of an enemy's unscrambled record, read as an unsigned little-endian unit.
+inline std::uint32_t image_field(const inspect::DecodedEnemy& enemy, std::size_t offset, std::size_t width) {
+    return get_le(std::span<const std::uint8_t>(enemy.image).subspan(offset, width), width);
+}
+
 struct CompileResult {
     int status = -1;
     std::string output;
     bool file_written = false;
     std::vector<std::uint8_t> file;
 
-    DecodedTournament decoded() const { return decode_tournament(file); }
+    DecodedTournament decoded() const { return decode_or_fail(file); }
 };
 
 class EnemiesTest : public ::testing::Test {

@@ -56,7 +56,9 @@ TEST(PilotRecordTest, FieldsKeepTheirWidthAndTheirNeighbours) {
         {"attitude normal", pilot_field::attitude_normal, 190, 4, 7},
         {"attitude jump", pilot_field::attitude_jump, 192, 7, 7},
         {"attitude sniper", pilot_field::attitude_sniper, 194, 7, 7},
+        {"photo marker", pilot_field::photo_marker, 424, 0, 8},
         {"photo number", pilot_field::photo_number, 426, 0, 10},
+        {"photo sex", pilot_field::photo_sex, 426, 10, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,24 +43,23 @@ TEST_F(TournamentFileTest, EnemyBlocksFollowEachOtherThroughTheOffsetTable) {
     const auto result = compile("ENEMY=0\nQUOTE=Hi\nENEMY=1\nENEMY=2\nGERMAN QUOTE=Servus\n");
     ASSERT_EQ(result.status, 0);
     const auto file = result.decoded();
-    ASSERT_EQ(file.problems, "");
-    EXPECT_EQ(file.enemy_count, 3);
+    EXPECT_EQ(file.header.enemy_count, 3);
     ASSERT_EQ(file.enemies.size(), 3u);
     EXPECT_EQ(file.slots[0], 1100u);
     EXPECT_EQ(file.slots[1], 1100u + 428 + (2 + 3) + 9 * 2);
     EXPECT_EQ(file.slots[2], file.slots[1] + 448);
     EXPECT_EQ(file.slots[3], file.slots[2] + 428 + 2 + (2 + 7) + 8 * 2);
     EXPECT_EQ(file.slots[4], 0u);
-    EXPECT_EQ(file.trailing_offset, file.slots[3]);
+    EXPECT_EQ(file.sections.pictures, file.slots[3]);
     // The first enemy starts from the constructed state, the others from the reset state.
-    EXPECT_EQ(file.enemies[0].u(0, 4), 1u);
+    EXPECT_EQ(image_field(file.enemies[0], 0, 4), 1u);
     EXPECT_EQ(file.enemies[0].image[424], 1);
     EXPECT_EQ(file.enemies[0].image[159], 0);
     for (std::size_t n = 1; n < 3; ++n) {
-        EXPECT_EQ(file.enemies[n].u(0, 4), 0u);
+        EXPECT_EQ(image_field(file.enemies[n], 0, 4), 0u);
         EXPECT_EQ(file.enemies[n].image[424], 0);
         EXPECT_EQ(file.enemies[n].image[159], 1);
-        EXPECT_EQ(file.enemies[n].u(260, 4), 17000u);
+        EXPECT_EQ(image_field(file.enemies[n], 260, 4), 17000u);
     }
     EXPECT_EQ(result.output,
               " rank 0 robot  worth:52  winnings 0\n"
@@ -70,7 +69,6 @@ TEST_F(TournamentFileTest, EnemyBlocksFollowEachOtherThroughTheOffsetTable) {
 
 TEST_F(TournamentFileTest, EmptySectionsOfATournamentWithoutSettings) {
     const auto file = compile("ENEMY=0\n").decoded();
-    ASSERT_EQ(file.problems, "");
     for (const auto& picture : file.pictures) {
         EXPECT_EQ(picture.size, 0);
         EXPECT_EQ(picture.width, 0);
@@ -89,12 +87,11 @@ TEST_F(TournamentFileTest, WithoutEnemiesTheSectionsBeginAtTheFirstBlockOffset) 
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");
     const auto file = result.decoded();
-    EXPECT_EQ(file.enemy_count, 1);  // one is added at the end of every script
+    EXPECT_EQ(file.header.enemy_count, 1);  // one is added at the end of every script
     EXPECT_EQ(file.slots[0], 1100u);
     EXPECT_EQ(file.slots[1], 0u);
-    EXPECT_EQ(file.problems, "");
     EXPECT_TRUE(file.enemies.empty());
-    EXPECT_EQ(file.trailing_offset, 1100u);
+    EXPECT_EQ(file.sections.pictures, 1100u);
     EXPECT_EQ(file.names[0], "Quiet Cup");
     EXPECT_EQ(result.file.size(), 1100u + 120 + 120 + 3 + 60 + 2200 + 9);
 }
@@ -123,12 +120,11 @@ TEST_F(TournamentFileTest, HeaderFields) {
         const auto result = compile(std::string(c.script) + "ENEMY=0\n");
         ASSERT_EQ(result.status, 0);
         const auto file = result.decoded();
-        EXPECT_EQ(file.problems, "");
-        EXPECT_EQ(file.tournament_number, c.number);
-        EXPECT_EQ(file.registration_fee, c.fee);
-        EXPECT_EQ(file.assumed_initial_value, c.initial);
-        EXPECT_EQ(file.winnings_multiplier, c.multiplier);
-        EXPECT_EQ(file.end_text, c.end_text);
+        EXPECT_EQ(file.header.tournament_number, c.number);
+        EXPECT_EQ(file.header.registration_fee, c.fee);
+        EXPECT_EQ(file.header.assumed_initial_value, c.initial);
+        EXPECT_EQ(file.header.winnings_multiplier, c.multiplier);
+        EXPECT_EQ(file.header.end_text, c.end_text);
         // The gaps between the header fields stay zero.
         for (std::size_t i : {2, 3, 21, 26, 27, 28, 29, 42, 150, 299}) EXPECT_EQ(result.file[i], 0) << "byte " << i;
     }
@@ -148,11 +144,10 @@ TEST_F(TournamentFileTest, ManyEnemiesUpToTheLastSlot) {
     const auto result = compile(script);
     ASSERT_EQ(result.status, 0) << result.output.substr(result.output.size() - 200);
     const auto file = result.decoded();
-    EXPECT_EQ(file.problems, "");
-    EXPECT_EQ(file.enemy_count, 199);
+    EXPECT_EQ(file.header.enemy_count, 199);
     ASSERT_EQ(file.enemies.size(), 199u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file.enemies[198].image[4])), "E198");
-    EXPECT_EQ(file.slots[199], file.trailing_offset);
+    EXPECT_EQ(file.slots[199], file.sections.pictures);
 
     const auto too_many = compile(script + "ENEMY=199\n");
     EXPECT_EQ(too_many.status, 1);

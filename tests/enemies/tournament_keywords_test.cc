@@ -15,7 +15,6 @@ protected:
         EXPECT_EQ(result.status, 0) << result.output;
         EXPECT_EQ(result.output, "");
         auto file = result.decoded();
-        EXPECT_EQ(file.problems, "");
         return file;
     }
 
@@ -110,7 +109,7 @@ TEST_F(TournamentKeywordsTest, DescriptionBlocks) {
         const auto file = compile_ok(c.script);
         EXPECT_EQ(file.descriptions[0], c.english);
         EXPECT_EQ(file.descriptions[1], c.german);
-        EXPECT_EQ(file.enemy_count, 1);
+        EXPECT_EQ(file.header.enemy_count, 1);
         EXPECT_TRUE(file.enemies.empty() || file.slots[1] == 0);
     }
 }
@@ -136,7 +135,6 @@ TEST_F(TournamentKeywordsTest, DescriptionKeepsAtMost1999Bytes) {
     const auto open = compile(script);  // no END DESCRIPTION: the last line feed stays
     EXPECT_EQ(open.status, 0);
     const auto file = open.decoded();
-    EXPECT_EQ(file.problems, "");
     EXPECT_EQ(file.descriptions[0], expected + "\n");
     EXPECT_EQ(file.descriptions[0]->size(), 1999u);
 }
@@ -244,7 +242,6 @@ TEST_F(TournamentKeywordsTest, MissingPictureWarnsAndLeavesAnEmptyPicture) {
               "WARNING:  Picture file nowhere.pcx not found in line 3 \n"
               "WARNING:  Picture file gone.pcx not found in line 6 \n");
     const auto file = result.decoded();
-    EXPECT_EQ(file.problems, "");
     const auto& empty = file.pictures[2];
     EXPECT_EQ(empty.size, 0);
     EXPECT_EQ(empty.x, 0);

@@ -61,10 +61,10 @@ TEST(ValuationTest, WorthAndStoredRobotValue) {
         SCOPED_TRACE(c.name);
         PilotRecord record;
         c.setup(record);
-        const auto robot = record.get(pilot_field::robot);
         EXPECT_EQ(pilot_worth(record), c.worth);
+        EXPECT_EQ(stored_robot_value(record), c.robot_value);
+        store_robot_value(record);
         EXPECT_EQ(record.get_signed(pilot_field::robot_value), c.robot_value);
-        EXPECT_EQ(record.get(pilot_field::robot), robot);
     }
 }
 
@@ -76,14 +76,12 @@ TEST(ValuationTest, RobotValueUsesTheRobotsOwnRow) {
     for (const Case& c : {Case{0, 17000}, Case{1, 30600}, Case{10, 63750}, Case{0xFF, 17000}}) {
         PilotRecord record;
         record.set(pilot_field::robot, c.robot);
-        value_robot(record);
-        EXPECT_EQ(record.get_signed(pilot_field::robot_value), c.value) << "robot " << c.robot;
+        EXPECT_EQ(robot_value(record), c.value) << "robot " << c.robot;
     }
     PilotRecord upgraded;
     upgraded.set(pilot_field::robot, 10);
     upgraded.set(pilot_field::leg_speed, 2);  // 700 x 2 x 4 on top of 75000
-    value_robot(upgraded);
-    EXPECT_EQ(upgraded.get_signed(pilot_field::robot_value), (75000 + 5600) * 85 / 100);
+    EXPECT_EQ(robot_value(upgraded), (75000 + 5600) * 85 / 100);
 }
 
 TEST(ValuationTest, SummaryLine) {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace corvanta::photos {
+namespace corvanta {
 
 // An 8-bit indexed PNG: `indices` holds width x height palette indices, row by row;
 // `rgb_palette` holds the colours (red, green, blue, 8 bits each), at most 256.
@@ -17,4 +17,4 @@ std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<co
 // Returns an empty vector when libpng fails.
 std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb);
 
-}  // namespace corvanta::photos
+}  // namespace corvanta

@@ -1,10 +1,10 @@
-#include "photos/png_encode.h"
+#include "common/png_encode.h"
 
 #include <png.h>
 
 #include <cstring>
 
-namespace corvanta::photos {
+namespace corvanta {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const 
     return encode(image, rgb.data(), nullptr);
 }
 
-}  // namespace corvanta::photos
+}  // namespace corvanta
