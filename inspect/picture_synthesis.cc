@@ -26,10 +26,6 @@ bool never_cut(const StoredSprite& sprite) {
     return sprite.size == 0 && sprite.x == 0 && sprite.y == 0 && sprite.width == 0 && sprite.height == 0;
 }
 
-bool empty_cut(const StoredSprite& sprite) {
-    return sprite.size == 0 && sprite.width == empty_box && sprite.height == empty_box;
-}
-
 bool transparent_only_cut(const StoredSprite& sprite) {
     static const std::vector<std::uint8_t> end_word_only{0x07, 0x00};
     return sprite.data == end_word_only && sprite.width == empty_box && sprite.height == empty_box;
