@@ -3,32 +3,22 @@
 // 320 x 200 pictures.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/console.h"
 #include "enemies/compiler.h"
 #include "enemies/enemies.h"
-#include "enemies/language_file.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
 using namespace corvanta;
 using namespace corvanta::enemies;
 
-const char* const robot_names[] = {"Bulwark", "Kestrel", "Ironclad", "Mantis",   "Harrow",  "Talon",
-                                   "Quarry",  "Vortex",  "Lancer",   "Basilisk", "Colossus"};
 const char* const languages[] = {"ENGLISH", "GERMAN", "FRENCH"};
 const char* const pictures[] = {"pcx/magick_320x200_scene.pcx", "pcx/netpbm_320x200_portrait_lower_left.pcx",
                                 "pcx/magick_320x200_scene.pcx"};
-
-void write(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string tournament_script() {
     std::string s = "TOURNAMENT NUMBER=9\nREGISTRATION FEE=1000\nASSUMED INITIAL VALUE=50000\n"
@@ -48,8 +38,9 @@ std::string tournament_script() {
     s += "LANGUAGE=ENGLISH\nMONEY UPGRADE=100\nMONEY DOWNGRADE PER RANK=5\n";
     for (int n = 0; n <= 198; ++n) {
         const std::string v = std::to_string(n % 8);
+        const std::string& robot = testing::robot_names()[static_cast<std::size_t>(n % 11)];
         s += "ENEMY=" + std::to_string(n) + "\nNAME=Pilot " + std::to_string(n) + "\nPHOTO=" + std::to_string(n) +
-             "\nROBOT=" + robot_names[n % 11] + "\nARM POWER=" + v + "\nLEG POWER=" + v + "\nARM SPEED=" + v +
+             "\nROBOT=" + robot + "\nARM POWER=" + v + "\nLEG POWER=" + v + "\nARM SPEED=" + v +
              "\nLEG SPEED=" + v + "\nARMOR=" + v + "\nSTUN RESISTANCE=" + v +
              "\nPOWER=50\nSPEED=40\nENDURANCE=60\nOFFENSE=20\nDEFENSE=30\nMONEY=5000\nWINNINGS=2500\n"
              "WINS=10\nLOSSES=3\nCOLOR 1=10\nCOLOR 2=20\nCOLOR 3=30\nLEARNING=0.25\nFORGET=0.125\n"
@@ -66,20 +57,13 @@ std::string tournament_script() {
 class Workspace {
 public:
     Workspace() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "enemies-bench-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        std::vector<std::string> texts;
-        for (int n = 1; n <= 31; ++n) texts.push_back("Text " + std::to_string(n));
-        for (const char* name : robot_names) texts.push_back(name);
-        const auto language = build_language_file(texts);
-        write(dir_ / "english.dat", std::string(language.begin(), language.end()));
-        write(dir_ / "tournament.txt", tournament_script());
+        testing::write_file(dir_.path() / "english.dat", testing::language_file());
+        testing::write_file(dir_.path() / "tournament.txt", tournament_script());
     }
-    ~Workspace() { std::filesystem::remove_all(dir_); }
-    std::string file(const char* name) const { return (dir_ / name).string(); }
+    std::string file(const char* name) const { return dir_.file(name); }
 
 private:
-    std::filesystem::path dir_;
+    testing::TempDir dir_;
 };
 
 void BM_CompileTournamentInMemory(benchmark::State& state) {

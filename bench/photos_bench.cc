@@ -3,8 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,36 +15,13 @@
 #include "photos/photo_file.h"
 #include "photos/photo_script.h"
 #include "photos/photos.h"
+#include "tests/support/test_support.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int photo_count = 200;
 constexpr int width = 320;
 constexpr int height = 200;
-
-// A run-length encoded 8-bit PCX file of a 320 x 200 picture with a palette.
-std::vector<std::uint8_t> encode_pcx(const std::vector<std::uint8_t>& pixels, const std::vector<std::uint8_t>& palette) {
-    std::vector<std::uint8_t> file(128, 0);
-    file[0] = 10, file[1] = 5, file[2] = 1, file[3] = 8, file[65] = 1;
-    file[8] = (width - 1) & 0xFF, file[9] = (width - 1) >> 8;
-    file[10] = (height - 1) & 0xFF, file[11] = (height - 1) >> 8;
-    file[66] = width & 0xFF, file[67] = width >> 8;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = pixels.data() + y * width;
-        for (int x = 0; x < width;) {
-            int run = 1;
-            while (x + run < width && run < 63 && row[x + run] == row[x]) ++run;
-            if (run > 1 || row[x] >= 192) file.push_back(static_cast<std::uint8_t>(192 + run));
-            file.push_back(row[x]);
-            x += run;
-        }
-    }
-    file.push_back(12);
-    file.insert(file.end(), palette.begin(), palette.end());
-    return file;
-}
 
 // Picture n: a scene outside the photo area and, inside it, a portrait-like
 // shape with shading and noise, placed and sized differently for every n.
@@ -69,35 +44,26 @@ std::vector<std::uint8_t> picture(int n) {
     }
     std::vector<std::uint8_t> palette(768);
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(n)) & 0xFF);
-    return encode_pcx(pixels, palette);
+    return corvanta::testing::encode_pcx(width, height, pixels, palette);
 }
 
 // The pictures and the script, made once in a temporary folder.
 class Workspace {
 public:
     Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "photos-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir_ = pattern;
-        std::ofstream script(dir_ / "photos.txt", std::ios::binary);
-        script << "PHOTO PATH=" << dir_.string() << "/\n";
+        std::ofstream script(dir_.path() / "photos.txt", std::ios::binary);
+        script << "PHOTO PATH=" << dir_.path().string() << "/\n";
         for (int n = 0; n < photo_count; ++n) {
             const std::string name = "pilot" + std::to_string(n) + ".pcx";
-            const std::vector<std::uint8_t> file = picture(n);
-            std::ofstream(dir_ / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+            corvanta::testing::write_file(dir_.path() / name, picture(n));
             script << "PHOTO NUMBER=" << n << "\nSEX=" << (n % 3 ? "MALE" : "FEMALE") << "\nFILENAME=" << name
                    << "\nX=" << n % 5 << "\nY=-" << n % 3 << "\n";
         }
     }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string file(const char* name) const { return (dir_ / name).string(); }
+    std::string file(const char* name) const { return dir_.file(name); }
 
 private:
-    fs::path dir_;
+    corvanta::testing::TempDir dir_;
 };
 
 const Workspace& workspace() {

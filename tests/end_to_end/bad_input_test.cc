@@ -22,10 +22,11 @@ namespace fs = std::filesystem;
 
 const std::string old_output = "an older output file that must survive a failed run";
 
-std::vector<std::string> robot_names() {
-    std::vector<std::string> texts;
-    for (int n = 1; n <= 42; ++n) texts.push_back(n >= 32 ? "Robot" + std::to_string(n - 32) : "text");
-    return texts;
+// Robot names "Robot0" to "Robot10".
+std::vector<std::uint8_t> numbered_robots_language_file() {
+    std::vector<std::string> names;
+    for (int robot = 0; robot <= 10; ++robot) names.push_back("Robot" + std::to_string(robot));
+    return language_file(names);
 }
 
 // A 320 x 200 picture with a few opaque pixels in the photo area.
@@ -77,9 +78,9 @@ CommandResult run_case(const Case& c, const TempDir& dir) {
 }
 
 std::vector<Case> failing_cases() {
-    auto language = [](const TempDir& d) { write_file(d.path() / "english.dat", enemies::build_language_file(robot_names())); };
+    auto language = [](const TempDir& d) { write_file(d.path() / "english.dat", numbered_robots_language_file()); };
     auto truncated_language = [](const TempDir& d) {
-        auto bytes = enemies::build_language_file(robot_names());
+        auto bytes = numbered_robots_language_file();
         bytes.resize(bytes.size() / 2);
         write_file(d.path() / "english.dat", bytes);
     };

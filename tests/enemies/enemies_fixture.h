@@ -19,19 +19,8 @@
 
 namespace corvanta::enemies::testing {
 
-// Robot names 0 to 10 of the test language file (texts 32 to 42).
-inline const std::vector<std::string>& robot_names() {
-    static const std::vector<std::string> names{"Bulwark", "Kestrel", "Ironclad", "Mantis",   "Harrow",  "Talon",
-                                                "Quarry",  "Vortex",  "Lancer",   "Basilisk", "Colossus"};
-    return names;
-}
-
-inline std::vector<std::string> language_texts() {
-    std::vector<std::string> texts;
-    for (int n = 1; n <= 31; ++n) texts.push_back("Menu text " + std::to_string(n));
-    for (const auto& name : robot_names()) texts.push_back(name);
-    return texts;
-}
+using corvanta::testing::language_texts;
+using corvanta::testing::robot_names;
 
 using inspect::DecodedTournament;
 
@@ -62,7 +51,7 @@ struct CompileResult {
 
 class EnemiesTest : public ::testing::Test {
 protected:
-    EnemiesTest() { corvanta::testing::write_file(language_path(), build_language_file(language_texts())); }
+    EnemiesTest() { corvanta::testing::write_file(language_path(), corvanta::testing::language_file()); }
 
     std::string language_path() const { return dir_.file("english.dat"); }
     std::string path(std::string_view name) const { return dir_.file(name); }

@@ -285,7 +285,7 @@ TEST_F(TournamentKeywordsTest, BaseDirectoryHoldsPicturesAndLanguageFile) {
     Console console(output);
     const OutputImage image = compile_tournament(options, console);
     EXPECT_EQ(output, " rank 1 robot KESTREL worth:52  winnings 0\n");
-    const auto file = decode_tournament(image.bytes());
+    const auto file = decode_or_fail(image.bytes());
     EXPECT_EQ(file.pictures[0].size, 27);
     EXPECT_EQ(file.pictures[1].width, 2);
     EXPECT_EQ(file.enemies[0].image[27], 1);

@@ -19,36 +19,8 @@ namespace corvanta::photos::testing {
 using corvanta::testing::encode_pcx;
 using corvanta::testing::write_file;
 
-// A 320 x 200 picture of palette indices with an 8-bit palette.
-struct Picture {
-    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(canvas_bytes, 0);
-    std::vector<std::uint8_t> palette = std::vector<std::uint8_t>(palette_bytes, 0);
-
-    Picture& set(int x, int y, std::uint8_t value) {
-        pixels[static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x)] = value;
-        return *this;
-    }
-    Picture& fill(int x, int y, int width, int height, std::uint8_t value) {
-        for (int row = y; row < y + height; ++row) {
-            for (int column = x; column < x + width; ++column) set(column, row, value);
-        }
-        return *this;
-    }
-    void save(const std::string& path) const {
-        write_file(path, encode_pcx(canvas_width, canvas_height, pixels, palette));
-    }
-};
-
-// Palettes whose every byte is different from the other's: byte i is i mod 256,
-// or 255 - (i mod 256).
-inline std::vector<std::uint8_t> ramp_palette(bool descending = false) {
-    std::vector<std::uint8_t> palette(palette_bytes);
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        const auto value = static_cast<std::uint8_t>(i & 0xFF);
-        palette[i] = descending ? static_cast<std::uint8_t>(255 - value) : value;
-    }
-    return palette;
-}
+using corvanta::testing::Picture;
+using corvanta::testing::ramp_palette;
 
 // The first 48 colours of an 8-bit palette as a photo stores them (6-bit).
 using PhotoPalette = std::array<std::uint8_t, 144>;

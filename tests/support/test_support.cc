@@ -1,5 +1,7 @@
 #include "tests/support/test_support.h"
 
+#include "enemies/language_file.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +88,52 @@ namespace corvanta::testing {
 std::vector<std::uint8_t> encode_pcx(int width, int height, const std::vector<std::uint8_t>& pixels,
                                      const std::vector<std::uint8_t>& palette, int bytes_per_line) {
     return corvanta::encode_pcx(width, height, pixels, palette, bytes_per_line);
+}
+
+}  // namespace corvanta::testing
+
+namespace corvanta::testing {
+
+Picture& Picture::set(int x, int y, std::uint8_t value) {
+    pixels[static_cast<std::size_t>(y) * picture_width + static_cast<std::size_t>(x)] = value;
+    return *this;
+}
+
+Picture& Picture::fill(int x, int y, int width, int height, std::uint8_t value) {
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) set(column, row, value);
+    }
+    return *this;
+}
+
+std::vector<std::uint8_t> Picture::pcx() const { return encode_pcx(picture_width, picture_height, pixels, palette); }
+
+void Picture::save(const std::filesystem::path& path) const { write_file(path, pcx()); }
+
+std::vector<std::uint8_t> ramp_palette(bool descending) {
+    std::vector<std::uint8_t> palette(768);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const auto value = static_cast<std::uint8_t>(i & 0xFF);
+        palette[i] = descending ? static_cast<std::uint8_t>(255 - value) : value;
+    }
+    return palette;
+}
+
+const std::vector<std::string>& robot_names() {
+    static const std::vector<std::string> names{"Bulwark", "Kestrel", "Ironclad", "Mantis",   "Harrow",  "Talon",
+                                                "Quarry",  "Vortex",  "Lancer",   "Basilisk", "Colossus"};
+    return names;
+}
+
+std::vector<std::string> language_texts(const std::vector<std::string>& names) {
+    std::vector<std::string> texts;
+    for (int n = 1; n <= 31; ++n) texts.push_back("Menu text " + std::to_string(n));
+    texts.insert(texts.end(), names.begin(), names.end());
+    return texts;
+}
+
+std::vector<std::uint8_t> language_file(const std::vector<std::string>& names) {
+    return enemies::build_language_file(language_texts(names));
 }
 
 }  // namespace corvanta::testing

@@ -1,6 +1,11 @@
-// Helpers shared by the test binaries.
+// Helpers shared by the tests, the benchmarks and the fuzz targets: temporary
+// directories, whole-file reads and writes, running the built programs, a PCX
+// writer with an in-memory picture, and language files with known robot names.
+// The library has no test framework in it, so that all three can link it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -60,5 +65,35 @@ namespace corvanta::testing {
 std::vector<std::uint8_t> encode_pcx(int width, int height, const std::vector<std::uint8_t>& pixels,
                                      const std::vector<std::uint8_t>& palette = {},
                                      int bytes_per_line = 0);
+
+}  // namespace corvanta::testing
+
+namespace corvanta::testing {
+
+inline constexpr int picture_width = 320;
+inline constexpr int picture_height = 200;
+
+// A 320 x 200 picture of palette indices with an 8-bit palette (768 bytes).
+struct Picture {
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(picture_width * picture_height, 0);
+    std::vector<std::uint8_t> palette = std::vector<std::uint8_t>(768, 0);
+
+    Picture& set(int x, int y, std::uint8_t value);
+    Picture& fill(int x, int y, int width, int height, std::uint8_t value);
+    std::vector<std::uint8_t> pcx() const;
+    void save(const std::filesystem::path& path) const;
+};
+
+// Palettes whose every byte is different from the other's: byte i is i mod 256,
+// or 255 - (i mod 256).
+std::vector<std::uint8_t> ramp_palette(bool descending = false);
+
+// Robot names 0 to 10 of the test language files.
+const std::vector<std::string>& robot_names();
+// Texts 1 to 42 of a language file: 31 menu texts, then `names` as texts 32 to 42
+// (the robot names the tournament compiler looks up).
+std::vector<std::string> language_texts(const std::vector<std::string>& names = robot_names());
+// The bytes of that language file.
+std::vector<std::uint8_t> language_file(const std::vector<std::string>& names = robot_names());
 
 }  // namespace corvanta::testing

@@ -1,0 +1,442 @@
+#include "inspect/summary.h"
+
+#include <array>
+
+#include "common/error.h"
+#include "enemies/tournament_file.h"
+#include "enemies/valuation.h"
+#include "inspect/pilot_view.h"
+
+namespace corvanta::inspect {
+
+namespace layout = enemies::tournament_layout;
+using nlohmann::json;
+
+namespace {
+
+constexpr int robot_name_first_text = 32;
+constexpr int robot_count = 11;
+constexpr int random_robot = -1;
+constexpr std::size_t colour_bytes = 3;
+
+// A text on one line between double quotes: quotes, backslashes, line ends and
+// bytes outside printable ASCII are escaped.
+std::string escaped(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (byte < 0x20 || byte >= 0x7F) out += format("\\x%02X", byte);
+                else out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string escaped_or_absent(const CountedText& text) { return text ? escaped(std::string_view(*text)) : std::string("absent"); }
+
+// Every byte as the character of the same number, encoded in UTF-8.
+std::string latin1_to_utf8(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return out;
+}
+
+json text_json(const CountedText& text) { return text ? json(latin1_to_utf8(*text)) : json(nullptr); }
+
+std::string_view until_zero(std::span<const std::uint8_t> bytes) {
+    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return all.substr(0, all.find('\0'));
+}
+
+std::string language_heading(int language) {
+    const std::string_view label = language_label(language);
+    return label.empty() ? format("language %d", language)
+                         : format("language %d (%.*s)", language, static_cast<int>(label.size()), label.data());
+}
+
+std::string robot_text(int robot, const SummaryOptions& options) {
+    if (robot == random_robot) return "random";
+    std::string text = format("%d", robot);
+    if (options.robot_names && robot >= 0 && robot < static_cast<int>(options.robot_names->size())) {
+        text += " (" + latin1_to_utf8((*options.robot_names)[static_cast<std::size_t>(robot)]) + ")";
+    }
+    return text;
+}
+
+std::string field_value_text(const KeywordField& f) {
+    return f.is_real ? format("%.9g", static_cast<double>(f.real)) : format("%lld", static_cast<long long>(f.value));
+}
+
+json field_value_json(const KeywordField& f) {
+    return f.is_real ? json(static_cast<double>(f.real)) : json(f.value);
+}
+
+std::string offsets_text(const std::vector<std::size_t>& offsets) {
+    std::string text;
+    for (std::size_t i = 0; i < offsets.size(); ++i) text += (i ? ", " : "") + format("%zu", offsets[i]);
+    return text;
+}
+
+std::string sprite_text(const StoredSprite& sprite) {
+    return format("box %d x %d at (%d, %d), %u bytes of pixel data", sprite.width, sprite.height, sprite.x, sprite.y,
+                  sprite.size);
+}
+
+json sprite_json(const StoredSprite& sprite) {
+    return {{"offset", sprite.offset},
+            {"size", sprite.size},
+            {"x", sprite.x},
+            {"y", sprite.y},
+            {"width", sprite.width},
+            {"height", sprite.height},
+            {"reserved", sprite.reserved},
+            {"data_not_owned", sprite.data_not_owned}};
+}
+
+bool has_picture(const StoredSprite& sprite) {
+    return sprite.size != 0 || sprite.x != 0 || sprite.y != 0 || sprite.width != 0 || sprite.height != 0;
+}
+
+json colours_json(std::span<const std::uint8_t> palette) {
+    json colours = json::array();
+    for (std::size_t at = 0; at + colour_bytes <= palette.size(); at += colour_bytes) {
+        colours.push_back({palette[at], palette[at + 1], palette[at + 2]});
+    }
+    return colours;
+}
+
+// Colours numbered from `first`, `per_line` to a line: "  128: 63 0 0   129: ...".
+std::string colours_text(std::span<const std::uint8_t> palette, std::size_t first, std::size_t per_line) {
+    std::string text;
+    const std::size_t colours = palette.size() / colour_bytes;
+    for (std::size_t i = 0; i < colours; ++i) {
+        text += (i % per_line == 0 ? "  " : "   ") +
+                format("%3zu: %2u %2u %2u", first + i, palette[colour_bytes * i], palette[colour_bytes * i + 1],
+                       palette[colour_bytes * i + 2]);
+        if (i % per_line == per_line - 1 || i + 1 == colours) text += "\n";
+    }
+    return text;
+}
+
+struct EnemyView {
+    std::size_t number;
+    const DecodedEnemy& enemy;
+    enemies::PilotRecord record;
+    std::vector<KeywordField> fields;
+    std::vector<std::size_t> other_bytes;
+
+    EnemyView(std::size_t n, const DecodedEnemy& e)
+        : number(n),
+          enemy(e),
+          record(e.record()),
+          fields(changed_keyword_fields(record, fresh_pilot(n))),
+          other_bytes(unexplained_record_bytes(e, n)) {}
+
+    std::string name() const { return std::string(record.name()); }
+    int robot() const { return record.get_signed(enemies::pilot_field::robot); }
+};
+
+std::vector<std::string> present_pages(const DecodedTournament& file, int language) {
+    std::vector<std::string> sets;
+    for (int page_set = 0; page_set < tournament_page_sets; ++page_set) {
+        std::string pages;
+        for (int page = 1; page <= tournament_pages_per_set; ++page) {
+            if (file.page(language, page_set, page)) pages += format(" %d", page);
+        }
+        if (!pages.empty()) sets.push_back(format("set %d:", page_set) + pages);
+    }
+    return sets;
+}
+
+bool language_empty(const DecodedTournament& file, int language) {
+    const auto slot = static_cast<std::size_t>(language);
+    auto empty = [](const CountedText& text) { return !text || text->empty(); };
+    return empty(file.names[slot]) && empty(file.descriptions[slot]) && !has_picture(file.pictures[slot]) &&
+           present_pages(file, language).empty();
+}
+
+std::vector<std::string> nonzero_gaps(const TournamentHeader& header) {
+    std::vector<std::string> gaps;
+    for (const RawBytes& gap : header.gaps) {
+        if (!gap.all_zero()) gaps.push_back(format("%zu..%zu", gap.offset, gap.offset + gap.bytes.size() - 1));
+    }
+    return gaps;
+}
+
+}  // namespace
+
+std::string_view language_label(int language) {
+    static constexpr std::array<std::string_view, tournament_languages> labels{
+        "English", "German", "French", "Spanish", "Mexican", "Italian", "Polish", "Russian", "", ""};
+    return language >= 0 && language < tournament_languages ? labels[static_cast<std::size_t>(language)] : "";
+}
+
+std::vector<std::string> robot_names(const DecodedLanguageFile& file) {
+    if (file.texts.size() < static_cast<std::size_t>(robot_name_first_text + robot_count - 1)) {
+        throw DecodeError(0, format("the language file holds %zu texts; robot names are texts %d to %d",
+                                    file.texts.size(), robot_name_first_text, robot_name_first_text + robot_count - 1));
+    }
+    std::vector<std::string> names;
+    for (int robot = 0; robot < robot_count; ++robot) {
+        const std::string_view text = file.texts[static_cast<std::size_t>(robot_name_first_text + robot - 1)].text();
+        names.emplace_back(text.substr(0, text.find('\0')));
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// TournamentFile
+
+std::string summarize(const DecodedTournament& file, const SummaryOptions& options) {
+    const TournamentHeader& h = file.header;
+    std::string out = format("TournamentFile, %zu bytes\n", file.file_size);
+    const auto gaps = nonzero_gaps(h);
+    std::string gap_text;
+    for (const auto& gap : gaps) gap_text += (gap_text.empty() ? "not zero at " : ", ") + gap;
+    out += "header:\n";
+    out += format("  enemy count            %d\n", h.enemy_count);
+    out += format("  page-text offset       %u\n", h.page_text_offset);
+    out += "  tournament end text    " + escaped(until_zero(h.end_text)) + "\n";
+    out += format("  winnings multiplier    %.9g\n", static_cast<double>(h.winnings_multiplier));
+    out += format("  registration fee       %d\n", h.registration_fee);
+    out += format("  assumed initial value  %d\n", h.assumed_initial_value);
+    out += format("  tournament number      %d\n", h.tournament_number);
+    out += "  header gaps            " + (gaps.empty() ? std::string("zero") : gap_text) + "\n";
+    out += format("  unused offset slots    %s\n", file.unused_slots_zero() ? "zero" : "not zero");
+    out += "sections:\n";
+    out += format("  enemy blocks           %zu\n", file.sections.enemy_blocks);
+    out += format("  pictures               %zu\n", file.sections.pictures);
+    out += format("  palette                %zu\n", file.sections.palette);
+    out += format("  enemy pictures name    %zu\n", file.sections.enemy_pics);
+    out += format("  names and descriptions %zu\n", file.sections.names);
+    out += format("  page texts             %zu\n", file.sections.page_texts);
+    out += format("  end of file            %zu\n", file.sections.end);
+
+    for (std::size_t n = 0; n < file.enemies.size(); ++n) {
+        const EnemyView enemy(n, file.enemies[n]);
+        out += format("enemy %zu (%u..%u): ", n, enemy.enemy.start, enemy.enemy.end - 1) + escaped(std::string_view(enemy.name())) +
+               ", robot " + robot_text(enemy.robot(), options) +
+               format(", worth %d, robot value %d\n", enemies::pilot_worth(enemy.record),
+                      enemy.record.get_signed(enemies::pilot_field::robot_value));
+        for (const KeywordField& f : enemy.fields) {
+            out += "  " + std::string(f.keyword->text) + "=" + field_value_text(f) + "\n";
+        }
+        for (int slot = 0; slot < enemies::quote_slot_count; ++slot) {
+            const CountedText& quote = enemy.enemy.quotes[static_cast<std::size_t>(slot)];
+            if (quote) out += "  quote " + language_heading(slot) + ": " + escaped(std::string_view(*quote)) + "\n";
+        }
+        if (!enemy.other_bytes.empty()) {
+            out += "  record bytes no keyword explains: " + offsets_text(enemy.other_bytes) + "\n";
+        }
+    }
+    if (file.enemies.empty()) out += "no enemy blocks\n";
+
+    out += "enemy pictures name: " + escaped_or_absent(file.enemy_pics) + "\n";
+    out += format("palette (colours %zu to %zu, red green blue 0-63):\n", layout::palette_first_colour,
+                  layout::palette_first_colour + layout::palette_colours - 1);
+    out += colours_text(file.palette, layout::palette_first_colour, 5);
+
+    std::string empty_languages;
+    for (int language = 0; language < tournament_languages; ++language) {
+        const auto slot = static_cast<std::size_t>(language);
+        if (language_empty(file, language)) {
+            empty_languages += format(" %d", language);
+            continue;
+        }
+        out += language_heading(language) + ":\n";
+        out += "  name: " + escaped_or_absent(file.names[slot]) + "\n";
+        out += "  description: " + escaped_or_absent(file.descriptions[slot]) + "\n";
+        const StoredSprite& picture = file.pictures[slot];
+        out += "  picture: " + (has_picture(picture) ? sprite_text(picture) : std::string("none")) + "\n";
+        const auto pages = present_pages(file, language);
+        std::string page_text;
+        for (const auto& set : pages) page_text += (page_text.empty() ? "" : "; ") + set;
+        out += "  pages: " + (pages.empty() ? std::string("none") : page_text) + "\n";
+    }
+    if (!empty_languages.empty()) out += "languages without name, description, picture or pages:" + empty_languages + "\n";
+    return out;
+}
+
+json to_json(const DecodedTournament& file, const SummaryOptions& options) {
+    const TournamentHeader& h = file.header;
+    json gaps = json::array();
+    for (const RawBytes& gap : h.gaps) {
+        gaps.push_back({{"offset", gap.offset}, {"size", gap.bytes.size()}, {"zero", gap.all_zero()}});
+    }
+    json slots = json::array();
+    for (int slot = 0; slot < file.used_slots; ++slot) slots.push_back(file.slots[static_cast<std::size_t>(slot)]);
+
+    json enemies_json = json::array();
+    for (std::size_t n = 0; n < file.enemies.size(); ++n) {
+        const EnemyView enemy(n, file.enemies[n]);
+        json fields = json::array();
+        for (const KeywordField& f : enemy.fields) {
+            fields.push_back({{"keyword", std::string(f.keyword->text)},
+                              {"offset", f.keyword->field->offset},
+                              {"value", field_value_json(f)}});
+        }
+        json quotes = json::array();
+        for (const CountedText& quote : enemy.enemy.quotes) quotes.push_back(text_json(quote));
+        json entry = {{"number", n},
+                      {"start", enemy.enemy.start},
+                      {"end", enemy.enemy.end},
+                      {"name", latin1_to_utf8(enemy.name())},
+                      {"robot", enemy.robot()},
+                      {"worth", enemies::pilot_worth(enemy.record)},
+                      {"robot_value", enemy.record.get_signed(enemies::pilot_field::robot_value)},
+                      {"winnings", enemy.record.get_signed(enemies::pilot_field::winnings)},
+                      {"fields", fields},
+                      {"quotes", quotes},
+                      {"unexplained_bytes", enemy.other_bytes}};
+        if (options.robot_names && enemy.robot() >= 0 && enemy.robot() < static_cast<int>(options.robot_names->size())) {
+            entry["robot_name"] = latin1_to_utf8((*options.robot_names)[static_cast<std::size_t>(enemy.robot())]);
+        }
+        enemies_json.push_back(entry);
+    }
+
+    json languages = json::array();
+    for (int language = 0; language < tournament_languages; ++language) {
+        const auto slot = static_cast<std::size_t>(language);
+        json pages = json::array();
+        for (int page_set = 0; page_set < tournament_page_sets; ++page_set) {
+            for (int page = 1; page <= tournament_pages_per_set; ++page) {
+                const CountedText& text = file.page(language, page_set, page);
+                if (text) pages.push_back({{"set", page_set}, {"page", page}, {"text", text_json(text)}});
+            }
+        }
+        languages.push_back({{"language", language},
+                             {"name", text_json(file.names[slot])},
+                             {"description", text_json(file.descriptions[slot])},
+                             {"picture", sprite_json(file.pictures[slot])},
+                             {"pages", pages}});
+    }
+
+    const TournamentSections& s = file.sections;
+    return {{"type", "tournament"},
+            {"file_size", file.file_size},
+            {"header",
+             {{"enemy_count", h.enemy_count},
+              {"page_text_offset", h.page_text_offset},
+              {"end_text", latin1_to_utf8(std::string_view(reinterpret_cast<const char*>(h.end_text.data()),
+                                                           h.end_text.size()))},
+              {"winnings_multiplier", static_cast<double>(h.winnings_multiplier)},
+              {"registration_fee", h.registration_fee},
+              {"assumed_initial_value", h.assumed_initial_value},
+              {"tournament_number", h.tournament_number},
+              {"gaps", gaps}}},
+            {"offset_table", slots},
+            {"unused_slots_zero", file.unused_slots_zero()},
+            {"sections",
+             {{"enemy_blocks", s.enemy_blocks},
+              {"pictures", s.pictures},
+              {"palette", s.palette},
+              {"enemy_pics", s.enemy_pics},
+              {"names", s.names},
+              {"page_texts", s.page_texts},
+              {"end", s.end}}},
+            {"enemies", enemies_json},
+            {"enemy_pics", text_json(file.enemy_pics)},
+            {"palette", {{"first_colour", layout::palette_first_colour}, {"colours", colours_json(file.palette)}}},
+            {"languages", languages}};
+}
+
+// ---------------------------------------------------------------------------
+// PhotoFile
+
+namespace {
+
+constexpr std::uint16_t female = 1;
+
+std::string sex_text(std::uint16_t sex_word) {
+    if (sex_word == 0) return "male";
+    if (sex_word == female) return "female";
+    return format("sex %u", sex_word);
+}
+
+}  // namespace
+
+std::string summarize(const DecodedPhotoFile& file) {
+    std::string out = format("PhotoFile, %zu bytes, %d photo%s\n", file.file_size, file.count, file.count == 1 ? "" : "s");
+    out += format("  reserved bytes 4..199 %s\n", file.reserved.all_zero() ? "zero" : "not zero");
+    if (file.file_size > file.records_end) {
+        out += format("  %zu bytes after the last record\n", file.file_size - file.records_end);
+    }
+    for (std::size_t n = 0; n < file.photos.size(); ++n) {
+        const DecodedPhoto& photo = file.photos[n];
+        out += format("photo %zu (%zu..%zu): ", n, photo.offset, photo.offset + photo.stored_bytes() - 1) +
+               sex_text(photo.sex_word) + ", " +
+               (photo.sprite ? "sprite " + sprite_text(*photo.sprite) : std::string("no sprite"));
+        if (photo.marker != 1) out += format(", marker %u", photo.marker);
+        out += "\n  palette:\n" + colours_text(photo.palette, 0, 6);
+    }
+    return out;
+}
+
+json to_json(const DecodedPhotoFile& file) {
+    json photos = json::array();
+    for (std::size_t n = 0; n < file.photos.size(); ++n) {
+        const DecodedPhoto& photo = file.photos[n];
+        photos.push_back({{"number", n},
+                          {"offset", photo.offset},
+                          {"marker", photo.marker},
+                          {"sex", photo.sex_word},
+                          {"palette", colours_json(photo.palette)},
+                          {"sprite", photo.sprite ? sprite_json(*photo.sprite) : json(nullptr)}});
+    }
+    return {{"type", "photos"},
+            {"file_size", file.file_size},
+            {"count", file.count},
+            {"reserved_zero", file.reserved.all_zero()},
+            {"offsets", file.offsets},
+            {"records_end", file.records_end},
+            {"photos", photos}};
+}
+
+// ---------------------------------------------------------------------------
+// LanguageFile
+
+std::string summarize(const DecodedLanguageFile& file) {
+    std::string out = format("LanguageFile, %zu bytes, %zu text%s\n", file.file_size, file.texts.size(),
+                             file.texts.size() == 1 ? "" : "s");
+    if (file.file_size > file.texts_end) out += format("  %zu bytes after the last text\n", file.file_size - file.texts_end);
+    for (std::size_t n = 0; n < file.texts.size(); ++n) {
+        const LanguageText& text = file.texts[n];
+        out += format("%4zu: ", n + 1) + escaped(text.text());
+        if (text.last_byte() != 0) out += format(" (last byte 0x%02X, not 0)", text.last_byte());
+        out += "\n";
+    }
+    return out;
+}
+
+json to_json(const DecodedLanguageFile& file) {
+    json texts = json::array();
+    for (std::size_t n = 0; n < file.texts.size(); ++n) {
+        const LanguageText& text = file.texts[n];
+        texts.push_back({{"number", n + 1},
+                         {"offset", text.offset},
+                         {"text", latin1_to_utf8(text.text())},
+                         {"last_byte", text.last_byte()}});
+    }
+    return {{"type", "language"},
+            {"file_size", file.file_size},
+            {"text_count", file.texts.size()},
+            {"texts_end", file.texts_end},
+            {"texts", texts}};
+}
+
+}  // namespace corvanta::inspect
