@@ -36,43 +36,47 @@ Project photo_project(const DecodedPhotoFile& file, const std::string& output_na
     auto problem = [&](std::string text) { project.problems.push_back(std::move(text)); };
     line(rebuild_comment("photos", photo_script_name, output_name, false));
 
-    if (!file.reserved.all_zero()) {
-        problem(format("header bytes %zu..%zu: the compiler never writes there, so a file it makes holds 0",
-                       file.reserved.offset, file.reserved.offset + file.reserved.bytes.size() - 1));
+    const auto& reserved = file.reserved.bytes;
+    const auto set = std::find_if(reserved.begin(), reserved.end(), [](std::uint8_t b) { return b != 0; });
+    if (set != reserved.end()) {
+        problem(format("%s: byte %zu holds %02X, but the compiler never writes there, so a file it makes holds 0",
+                       field_at(file, file.reserved.offset).c_str(),
+                       file.reserved.offset + static_cast<std::size_t>(set - reserved.begin()), *set));
     }
     if (file.file_size > file.records_end) {
-        problem(format("bytes %zu..%zu: they follow the last record, and the compiler's file ends there",
+        problem(format("after the last record (offsets %zu..%zu): the compiler's file ends with the last record",
                        file.records_end, file.file_size - 1));
     }
     for (std::size_t n = 0; n < file.photos.size(); ++n) {
         const DecodedPhoto& photo = file.photos[n];
-        const std::string what = format("photo %zu (offset %zu)", n, photo.offset);
+        const std::string what = format("photo %zu", n);
         line("");
         line(format("PHOTO NUMBER=%zu", n));
         if (photo.marker != written_marker) {
-            problem(format("%s: its marker is %u, the compiler always writes 1", what.c_str(), photo.marker));
+            problem(format("%s marker: holds %u, but the compiler always writes 1", what.c_str(), photo.marker));
         }
         if (photo.sex_word == female) {
             line("SEX=FEMALE");
         } else if (photo.sex_word != 0) {
-            problem(format("%s: its sex is %u, but \"SEX\" sets only 0 (MALE) or 1 (FEMALE)", what.c_str(),
+            problem(format("%s sex: holds %u, but \"SEX\" sets only 0 (MALE) or 1 (FEMALE)", what.c_str(),
                            photo.sex_word));
         }
         if (!photo.sprite) {
             if (std::any_of(photo.palette.begin(), photo.palette.end(), [](std::uint8_t b) { return b != 0; })) {
-                problem(what + ": it has a palette but no sprite; only \"FILENAME\" sets a palette, and it always "
-                               "cuts a sprite");
+                problem(what + " palette: it holds colours, but the photo has no sprite; only \"FILENAME\" sets a "
+                               "palette, and it always cuts a sprite");
             }
             continue;
         }
         const auto too_bright = std::find_if(photo.palette.begin(), photo.palette.end(),
                                              [](std::uint8_t b) { return b > max_component; });
         if (too_bright != photo.palette.end()) {
-            problem(format("%s, palette byte %zu: it holds %u, but a picture's palette loads as 0 to 63",
-                           what.c_str(), static_cast<std::size_t>(too_bright - photo.palette.begin()), *too_bright));
+            const auto index = static_cast<std::size_t>(too_bright - photo.palette.begin());
+            problem(format("%s palette (colour %zu): byte %zu holds %u, but a picture's palette loads as 0 to 63",
+                           what.c_str(), index / 3, photo.offset + 3 + index, *too_bright));
         }
         const PictureSteps steps = photo_picture_steps(*photo.sprite);
-        if (!steps.problem.empty()) problem(format("%s, sprite: %s", what.c_str(), steps.problem.c_str()));
+        if (!steps.problem.empty()) problem(format("%s sprite: %s", what.c_str(), steps.problem.c_str()));
         const std::string picture = format("photo_%03zu.pcx", n);
         project.files.push_back({picture, encode_canvas_pcx(steps.pictures.front(), picture_palette(photo.palette))});
         line("FILENAME=" + picture);

@@ -77,10 +77,10 @@ void check_steps(PictureSteps& steps, const StoredSprite& sprite, Cut cut) {
 // Flag bytes and box sizes that no cut produces; the empty string when none.
 std::string header_problem(const StoredSprite& sprite) {
     if (sprite.reserved != 0 || sprite.data_not_owned != 0) {
-        return format("its flag bytes hold %u and %u, a cut always leaves 0", sprite.reserved, sprite.data_not_owned);
+        return format("flag bytes %u and %u, but a cut always leaves 0 there", sprite.reserved, sprite.data_not_owned);
     }
     if (sprite.size == 0 && (sprite.width != empty_box || sprite.height != empty_box)) {
-        return format("it has no pixel data yet a box of %i x %i; an empty cut always records %i x %i", sprite.width,
+        return format("no pixel data but a box of %i x %i; an empty cut always records %i x %i", sprite.width,
                       sprite.height, empty_box, empty_box);
     }
     return {};
@@ -127,8 +127,8 @@ PictureSteps tournament_picture_steps(const StoredSprite& sprite) {
         } else {
             steps.pictures = {blank};
             if (steps.problem.empty()) {
-                steps.problem = format("it is empty at (%i, %i), but an empty cut keeps the position of an earlier "
-                                       "picture, which lies in the canvas or at (5000, 5000)",
+                steps.problem = format("empty at (%i, %i), but an empty cut keeps the position of the picture cut "
+                                       "before it, which lies in the canvas or at (5000, 5000)",
                                        sprite.x, sprite.y);
             }
         }
@@ -138,7 +138,7 @@ PictureSteps tournament_picture_steps(const StoredSprite& sprite) {
         steps.pictures = {picture};
     } else if (sprite.width < 1 || sprite.height < 1 || sprite.width > canvas_width || sprite.height > canvas_height) {
         steps.pictures = {blank};
-        if (steps.problem.empty()) steps.problem = "its box " + box_text(sprite) + " does not fit the canvas";
+        if (steps.problem.empty()) steps.problem = "a box of " + box_text(sprite) + ", which does not fit the canvas";
     } else {
         steps.pictures = {draw_stream(sprite, sprite.x, sprite.y)};
     }
@@ -162,7 +162,7 @@ PictureSteps photo_picture_steps(const StoredSprite& sprite) {
     } else if (sprite.width < 1 || sprite.height < 1 || sprite.width > photos::photo_area_width ||
                sprite.height > photos::photo_cut_height - photos::photo_area_top) {
         steps.pictures = {Canvas{}};
-        if (steps.problem.empty()) steps.problem = "its box " + box_text(sprite) + " does not fit the photo area";
+        if (steps.problem.empty()) steps.problem = "a box of " + box_text(sprite) + ", which does not fit the photo area";
     } else {
         // Row `height` of the stream is the row below the box: canvas row 199 when the
         // box ends with row 198, the last row the cut searches. Its pixels may reach

@@ -63,8 +63,8 @@ std::string hex_bytes(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-std::string byte_range(std::size_t first, std::size_t last) {
-    return first == last ? format("byte %zu", first) : format("bytes %zu..%zu", first, last);
+std::string offset_range(std::size_t first, std::size_t last) {
+    return first == last ? format("offset %zu", first) : format("offsets %zu..%zu", first, last);
 }
 
 // Capitals, as the "ROBOT" keyword compares them.
@@ -218,9 +218,8 @@ public:
         for (int language = 0; language < selectable_languages; ++language) any_picture |= language_section(language);
         check_unselectable_languages();
         if (!any_picture && std::any_of(file_.palette.begin(), file_.palette.end(), [](std::uint8_t b) { return b; })) {
-            problem(format("palette at offset %zu: it holds colours, but only loading a tournament picture sets them and "
-                           "the file has no picture",
-                           file_.sections.palette));
+            problem("palette section: it holds colours, but only loading a tournament picture sets them, and the "
+                    "file has no picture");
         }
         enemies();
         if (robot_names_used_) {
@@ -241,33 +240,41 @@ private:
     // A keyword line carrying `text` as its value. Bytes no line carries become '?'
     // and a text too long for one line is cut, each reported about `what`.
     std::string text_line(const std::string& keyword, std::string_view text, const std::string& what) {
-        const std::size_t bad = first_uncarried_byte(text);
-        if (bad != std::string_view::npos) {
-            problem(format("%s: it holds %s at position %zu, which no script line can carry", what.c_str(),
-                           byte_name(text[bad]).c_str(), bad));
-        }
+        report_uncarried(what, text);
         std::string carried = carried_text(text);
         const std::size_t room = max_line_chars - keyword.size();
         if (carried.size() > room) {
-            problem(format("%s: its %zu characters do not fit a script line (at most %zu after \"%s\")", what.c_str(),
+            problem(format("%s: %zu characters, but at most %zu fit one script line after \"%s\"", what.c_str(),
                            carried.size(), room, keyword.c_str()));
             carried.resize(room);
         }
         return keyword + carried;
     }
 
+    // Reports the first byte of `text` no line can carry (a line feed too unless
+    // `line_feeds` may stand in it); true when there was one.
+    bool report_uncarried(const std::string& what, std::string_view text, bool line_feeds = false) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (line_can_carry(text[i]) || (line_feeds && text[i] == '\n')) continue;
+            problem(format("%s: byte %zu of the text is %s, which no script line can carry", what.c_str(), i,
+                           byte_name(text[i]).c_str()));
+            return true;
+        }
+        return false;
+    }
+
     // A text the compiler copies into a buffer: at most `max_chars` of it fit.
     std::string fitted(const std::string& text, std::size_t max_chars, const std::string& what) {
         if (text.size() <= max_chars) return text;
-        problem(format("%s: its %zu characters do not fit the compiler's buffer (at most %zu)", what.c_str(),
-                       text.size(), max_chars));
+        problem(format("%s: %zu characters, but the compiler's buffer holds at most %zu", what.c_str(), text.size(),
+                       max_chars));
         return text.substr(0, max_chars);
     }
 
     // A counted string that the compiler always writes, at least as its zero.
     std::string present_text(const CountedText& text, const std::string& what) {
         if (!text) {
-            problem(what + ": it is absent, but the compiler always writes it (at least its terminating zero)");
+            problem(what + ": absent, but the compiler always writes it (at least its terminating zero)");
             return {};
         }
         return *text;
@@ -275,10 +282,11 @@ private:
 
     void check_layout() {
         for (const RawBytes& gap : file_.header.gaps) {
-            if (gap.all_zero()) continue;
-            problem(format("header %s: the compiler never writes there, so a file it makes holds 0 (found %s)",
-                           byte_range(gap.offset, gap.offset + gap.bytes.size() - 1).c_str(),
-                           hex_bytes(std::span(gap.bytes).first(std::min<std::size_t>(gap.bytes.size(), 8))).c_str()));
+            const auto set = std::find_if(gap.bytes.begin(), gap.bytes.end(), [](std::uint8_t b) { return b != 0; });
+            if (set == gap.bytes.end()) continue;
+            const std::size_t at = gap.offset + static_cast<std::size_t>(set - gap.bytes.begin());
+            problem(format("%s: byte %zu holds %02X, but the compiler never writes there, so a file it makes holds 0",
+                           field_at(file_, gap.offset).c_str(), at, *set));
         }
         if (!file_.unused_slots_zero()) {
             int first = tournament_offset_slots;
@@ -288,10 +296,9 @@ private:
                 first = std::min(first, slot);
                 last = slot;
             }
-            problem(format("offset-table slots %d..%d (offsets %zu..%zu): slots above the enemy count are never "
-                           "written, so a file the compiler makes holds 0 there",
-                           first, last, enemies::tournament_layout::offset_slot(first),
-                           enemies::tournament_layout::offset_slot(last) + 3));
+            problem(format("offset table slots %d..%d (unused): the compiler never writes slots above the enemy "
+                           "count, so a file it makes holds 0 there",
+                           first, last));
         }
     }
 
@@ -307,7 +314,7 @@ private:
                 multiplier_line_ = "WINNINGS MULTIPLIER=" + *value;
                 line(*multiplier_line_);
             } else {
-                problem("header bytes 22..25 (WINNINGS MULTIPLIER): it is a NaN, which no decimal reads as");
+                problem("header: winnings multiplier: a NaN, which no decimal reads as");
             }
         }
         end_text();
@@ -320,14 +327,9 @@ private:
     // of the last text come from earlier, longer ones.
     void end_text() {
         const auto& bytes = file_.header.end_text;
-        const std::string what = "header bytes 8..20 (TOURNAMENT END)";
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] != 0 && !line_can_carry(static_cast<char>(bytes[i]))) {
-                problem(format("%s: it holds %s at position %zu, which no script line can carry", what.c_str(),
-                               byte_name(static_cast<char>(bytes[i])).c_str(), i));
-                break;
-            }
-        }
+        std::string text(bytes.begin(), bytes.end());
+        std::replace(text.begin(), text.end(), '\0', '_');  // zeros end its texts; no line carries them
+        report_uncarried("header: tournament end text", text);
         if (const auto texts = buffer_texts(bytes, end_text_max_chars)) {
             for (const std::string& text : *texts) line("TOURNAMENT END=" + carried_text(text));
         }
@@ -347,8 +349,8 @@ private:
         for (std::size_t i = 0; i < file_.palette.size(); ++i) {
             const std::uint8_t value = file_.palette[i];
             if (value > 63 && !reported) {
-                problem(format("palette byte at offset %zu: it holds %u, but a picture's palette loads as 0 to 63",
-                               file_.sections.palette + i, value));
+                problem(format("%s: byte %zu holds %u, but a picture's palette loads as 0 to 63",
+                               field_at(file_, file_.sections.palette + i).c_str(), file_.sections.palette + i, value));
                 reported = true;
             }
             palette_[first + i] = std::min<std::uint8_t>(value, 63);
@@ -359,13 +361,12 @@ private:
     // picture.
     bool language_section(int language) {
         const auto slot = static_cast<std::size_t>(language);
-        const std::string language_text = format("language %d", language);
-        const std::string name_what = "the tournament name of " + language_text;
+        const std::string name_what = format("name language %d", language);
         const std::string name = fitted(present_text(file_.names[slot], name_what), tournament_name_max_chars, name_what);
         const PictureSteps steps = tournament_picture_steps(file_.pictures[slot]);
-        if (!steps.problem.empty()) problem(format("the tournament picture of %s: %s", language_text.c_str(), steps.problem.c_str()));
-        const std::string description =
-            present_text(file_.descriptions[slot], "the description of " + language_text);
+        if (!steps.problem.empty()) problem(format("picture language %d: %s", language, steps.problem.c_str()));
+        const std::string description_what = format("description language %d", language);
+        const std::string description = present_text(file_.descriptions[slot], description_what);
         bool any_page = false;
         for (int set = 0; set < page_set_count; ++set) {
             for (int page = 1; page <= page_count; ++page) any_page |= file_.page(language, set, page).has_value();
@@ -381,7 +382,7 @@ private:
             project_.files.push_back({picture, encode_canvas_pcx(steps.pictures[i], palette_)});
             line("TOURNAMENT PIC=" + picture);
         }
-        if (!description.empty()) description_block(description, "the description of " + language_text);
+        if (!description.empty()) description_block(description, description_what);
         if (any_page) pages(language);
         return !steps.pictures.empty();
     }
@@ -390,11 +391,7 @@ private:
     // the line feed after the last line into its end.
     void description_block(std::string text, const std::string& what) {
         text = fitted(text, description_max_chars, what);
-        const std::size_t bad = first_uncarried_byte_except_line_feed(text);
-        if (bad != std::string::npos) {
-            problem(format("%s: it holds %s at position %zu, which no script line can carry", what.c_str(),
-                           byte_name(text[bad]).c_str(), bad));
-        }
+        report_uncarried(what, text, true);
         line("BEGIN DESCRIPTION");
         std::size_t start = 0;
         int number = 1;
@@ -403,12 +400,12 @@ private:
             std::string part = carried_text(std::string_view(text).substr(start, end - start));
             const std::string part_what = format("%s, line %d", what.c_str(), number);
             if (part.size() > max_line_chars) {
-                problem(format("%s: its %zu characters do not fit a script line (at most %zu)", part_what.c_str(),
+                problem(format("%s: %zu characters, but at most %zu fit one script line", part_what.c_str(),
                                part.size(), max_line_chars));
                 part.resize(max_line_chars);
             }
             if (keyword_matches(part, end_description)) {
-                problem(part_what + ": it begins with \"END DESCRIPTION\", which ends the description instead");
+                problem(part_what + ": begins with \"END DESCRIPTION\", which ends the description instead");
                 part[0] = '?';
             }
             line(part);
@@ -417,13 +414,6 @@ private:
             ++number;
         }
         line(std::string(end_description));
-    }
-
-    static std::size_t first_uncarried_byte_except_line_feed(std::string_view text) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '\n' && !line_can_carry(text[i])) return i;
-        }
-        return std::string::npos;
     }
 
     // "ALL PAGEn" where all eleven page sets share a page, "PAGEn" for the rest;
@@ -470,8 +460,8 @@ private:
                 if (page == last_page) pages_of_set[1] = wanted;
             }
             if (!want(set, 1) && pages_of_set[1]) {
-                problem(format("page text language %d set %d page 1: it is absent, but page 10 is set and every "
-                               "\"PAGE10\" or \"ALL PAGE10\" line also sets page 1",
+                problem(format("page text language %d set %d page 1: absent, but page 10 is set, and every line "
+                               "that sets page 10 sets page 1 too",
                                language, set));
             }
         }
@@ -480,19 +470,18 @@ private:
     void check_unselectable_languages() {
         for (int language = selectable_languages; language < tournament_languages; ++language) {
             const auto slot = static_cast<std::size_t>(language);
-            const std::string what = format("language %d", language);
             const StoredSprite& picture = file_.pictures[slot];
             if (picture.size != 0 || picture.x != 0 || picture.y != 0 || picture.width != 0 || picture.height != 0 ||
                 picture.reserved != 0 || picture.data_not_owned != 0) {
-                problem(format("the tournament picture of %s (offset %zu): only languages 0 to 2 can be selected, so "
-                               "it is never cut",
-                               what.c_str(), picture.offset));
+                problem(format("picture language %d: only languages 0 to 2 can be selected, so it is never cut",
+                               language));
             }
             if (!file_.names[slot] || !file_.names[slot]->empty()) {
-                problem("the tournament name of " + what + ": only languages 0 to 2 can be selected, so it stays empty");
+                problem(format("name language %d: only languages 0 to 2 can be selected, so it stays empty", language));
             }
             if (!file_.descriptions[slot] || !file_.descriptions[slot]->empty()) {
-                problem("the description of " + what + ": only languages 0 to 2 can be selected, so it stays empty");
+                problem(format("description language %d: only languages 0 to 2 can be selected, so it stays empty",
+                               language));
             }
             for (int set = 0; set < page_set_count; ++set) {
                 for (int page = 1; page <= page_count; ++page) {
@@ -517,7 +506,6 @@ private:
     }
 
     void enemies() {
-        const int count = file_.header.enemy_count;
         if (project_.no_enemies) {
             // Reading stops at the first "ENEMY=" line, before anything is written.
             line("");
@@ -526,10 +514,6 @@ private:
         }
         // A script without any "ENEMY=" line still counts one enemy.
         if (file_.enemies.empty()) return;
-        if (static_cast<int>(file_.enemies.size()) != count) {
-            problem(format("header bytes 0..1 (enemy count): %d, but the file holds %zu enemy blocks", count,
-                           file_.enemies.size()));
-        }
         for (std::size_t n = 0; n < file_.enemies.size(); ++n) enemy(static_cast<int>(n));
     }
 
@@ -587,14 +571,12 @@ private:
                     std::array<bool, enemies::pilot_record_bytes>& explained) {
         std::array<std::uint8_t, field::name_bytes> bytes;
         std::copy_n(target.image.begin() + field::name_offset, bytes.size(), bytes.begin());
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] == 0 || line_can_carry(static_cast<char>(bytes[i]))) continue;
-            problem(format("enemy %d, record bytes %zu..%zu (NAME): it holds %s at position %zu, which no script line "
-                           "can carry",
-                           n, field::name_offset, field::name_offset + field::name_bytes - 1,
-                           byte_name(static_cast<char>(bytes[i])).c_str(), i));
+        std::string text(bytes.begin(), bytes.end());
+        std::replace(text.begin(), text.end(), '\0', '_');  // zeros end its texts; no line carries them
+        if (report_uncarried(format("enemy %d record: NAME (offsets %zu..%zu)", n, field::name_offset,
+                                    field::name_offset + field::name_bytes - 1),
+                             text)) {
             std::fill_n(explained.begin() + field::name_offset, field::name_bytes, true);
-            break;
         }
         auto texts = buffer_texts(bytes, field::name_max_chars);
         if (!texts) {
@@ -614,11 +596,9 @@ private:
         if (robot != random_robot) {
             robot_names_used_ = true;
             value = robot_names()[robot];
-            const std::size_t bad = first_uncarried_byte(value);
-            if (bad != std::string::npos) {
-                problem(format("enemy %d, record byte %zu (ROBOT): the name of robot %u in %s holds %s, which no script "
-                               "line can carry",
-                               n, field::robot.offset, robot, robot_source().c_str(), byte_name(value[bad]).c_str()));
+            if (report_uncarried(format("enemy %d record: ROBOT (offset %zu): the name of robot %u in %s", n,
+                                        field::robot.offset, robot, robot_source().c_str()),
+                                 value)) {
                 explained[field::robot.offset] = true;
                 value = carried_text(value);
             }
@@ -627,8 +607,8 @@ private:
         const int resolved = robot == random_robot ? random_robot : robot_of(value, robot_names());
         have.set(field::robot, static_cast<std::uint32_t>(resolved));
         if (resolved != robot && !explained[field::robot.offset]) {
-            problem(format("enemy %d, record byte %zu (ROBOT): with the robot names of %s no \"ROBOT\" line selects "
-                           "robot %u: its name \"%s\" selects %s",
+            problem(format("enemy %d record: ROBOT (offset %zu): with the robot names of %s no \"ROBOT\" line "
+                           "selects robot %u: its name \"%s\" selects %s",
                            n, field::robot.offset, robot_source().c_str(), robot, value.c_str(),
                            resolved == random_robot ? "a random robot" : format("robot %d", resolved).c_str()));
             explained[field::robot.offset] = true;
@@ -642,7 +622,7 @@ private:
         for (std::size_t slot = 0; slot < target.quotes.size(); ++slot) {
             const CountedText& quote = target.quotes[slot];
             if (!quote) continue;
-            const std::string what = format("enemy %d, quote %zu", n, slot);
+            const std::string what = format("enemy %d quote %zu", n, slot);
             if (slot >= keywords.size()) {
                 problem(what + ": only quotes 0 to 2 have a keyword, so it stays absent");
                 const std::size_t at = field::quote_slots_offset + field::quote_slot_bytes * slot;
@@ -687,9 +667,9 @@ private:
             while (!differs(last)) --last;
             const auto found = std::span(stored).subspan(at, last - at + 1);
             const auto given = std::span(built).subspan(at, last - at + 1);
-            problem(format("enemy %d, record %s (%s): the file holds %s, a script gives %s%s", n,
-                           byte_range(at, last).c_str(), name.c_str(), hex_bytes(found).c_str(),
-                           hex_bytes(given).c_str(), field_hint(name, found).c_str()));
+            problem(format("enemy %d record: %s (%s): the file holds %s, a script gives %s%s", n, name.c_str(),
+                           offset_range(at, last).c_str(), hex_bytes(found).c_str(), hex_bytes(given).c_str(),
+                           field_hint(name, found).c_str()));
             at = last + 1;
         }
     }

@@ -293,7 +293,7 @@ void check_round_trip(const RoundTrip& trip, const std::string& pictures_directo
 
 TEST(RoundTripTest, RandomTournaments) {
     Random random(20240611);
-    TempDir dir;
+    TempDir dir(corvanta::testing::memory_temp_directory());
     const std::vector<std::string> pictures = write_pictures(dir.path().string(), random);
     write_language_file(dir.path().string());
     for (int i = 0; i < tournament_cases; ++i) {
@@ -308,7 +308,7 @@ TEST(RoundTripTest, RandomTournaments) {
 
 TEST(RoundTripTest, RandomPhotoFiles) {
     Random random(7041);
-    TempDir dir;
+    TempDir dir(corvanta::testing::memory_temp_directory());
     std::filesystem::create_directory(dir.path() / "pics");
     const std::vector<std::string> pictures = write_pictures(dir.file("pics"), random);
     for (const auto& name : pictures) {
