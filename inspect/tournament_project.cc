@@ -296,9 +296,10 @@ private:
                 first = std::min(first, slot);
                 last = slot;
             }
-            problem(format("offset table slots %d..%d (unused): the compiler never writes slots above the enemy "
-                           "count, so a file it makes holds 0 there",
-                           first, last));
+            const std::string slots = first == last ? format("slot %d", first) : format("slots %d..%d", first, last);
+            problem(format("offset table %s (unused): the compiler never writes slots above the enemy count, so a "
+                           "file it makes holds 0 there",
+                           slots.c_str()));
         }
     }
 
@@ -318,9 +319,9 @@ private:
             }
         }
         end_text();
-        const std::string pics = fitted(present_text(file_.enemy_pics, "the enemy pictures name"), enemy_pics_max_chars,
-                                        "the enemy pictures name");
-        if (!pics.empty()) line(text_line("ENEMY PICS=", pics, "the enemy pictures name"));
+        const std::string pics = fitted(present_text(file_.enemy_pics, "enemy pictures name"), enemy_pics_max_chars,
+                                        "enemy pictures name");
+        if (!pics.empty()) line(text_line("ENEMY PICS=", pics, "enemy pictures name"));
     }
 
     // The 13 header bytes are the start of a 16-byte buffer: bytes behind the zero
@@ -633,17 +634,21 @@ private:
         }
     }
 
-    static std::string field_hint(const std::string& name, std::span<const std::uint8_t> found) {
+    // Why a script cannot give the file's bytes of the field `name`, where that is
+    // known; `want` is the file's record.
+    static std::string field_hint(const std::string& name, const PilotRecord& want) {
         if (name == "robot value") return "; the compiler computes it from the upgrade levels";
         if (name == "first field" || name == "photo marker") {
             return "; the first enemy starts with 1 there and every later one with 0";
         }
         if (name.find("NO MOVEMENT") != std::string::npos) {
-            return "; no keyword sets the movement flag, only enemies after the first start with it";
+            return "; no keyword sets the movement flag: only enemies after the first start with it, and \"SECRET\" "
+                   "clears it";
         }
         if (name == "ROBOT") return "; a \"ROBOT\" line stores 0 to 10, or 255 for RANDOM";
-        if ((name == "LEARNING" || name == "FORGET") && found.size() == 4 && float_of(get_le(found, 4)) != float_of(get_le(found, 4))) {
-            return "; it is a NaN, which no decimal reads as";
+        for (const enemies::PilotField* real : {&field::learning, &field::forget}) {
+            const float value = float_of(want.get(*real));
+            if (name == pilot_field_at(real->offset) && value != value) return "; it is a NaN, which no decimal reads as";
         }
         if (name.find("quote slot") == 0) return "; a quote line leaves 1 there, no quote leaves 0";
         if (name == "NAME") return "; a name keeps at most 16 characters before its zero";
@@ -669,7 +674,7 @@ private:
             const auto given = std::span(built).subspan(at, last - at + 1);
             problem(format("enemy %d record: %s (%s): the file holds %s, a script gives %s%s", n, name.c_str(),
                            offset_range(at, last).c_str(), hex_bytes(found).c_str(), hex_bytes(given).c_str(),
-                           field_hint(name, found).c_str()));
+                           field_hint(name, want).c_str()));
             at = last + 1;
         }
     }

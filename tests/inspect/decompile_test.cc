@@ -37,7 +37,7 @@ TEST(DecompileTest, ExamplesAndGoldenFilesRebuild) {
         SCOPED_TRACE(std::string(c.folder) + (c.with_language_file ? " with its language file" : ""));
         const std::string folder = test_data(c.folder);
         const auto file = compile_in(c.type, folder, read_text_file(folder + "/" + c.script));
-        TempDir out;
+        TempDir out(corvanta::testing::memory_temp_directory());
         std::optional<std::string> language;
         if (c.with_language_file) language = folder + "/english.dat";
         const auto result = run_decompile(file, c.type, out.file("project"), language);

@@ -11,7 +11,6 @@
 #include "common/canvas.h"
 #include "common/pcx_writer.h"
 #include "enemies/keywords.h"
-#include "enemies/language_file.h"
 #include "tests/inspect/decompile_support.h"
 
 namespace corvanta::inspect::testing {
@@ -147,10 +146,7 @@ std::vector<std::string> write_pictures(const std::string& directory, Random& ra
 }
 
 void write_language_file(const std::string& directory) {
-    std::vector<std::string> texts;
-    for (int n = 1; n <= 31; ++n) texts.push_back("Text " + std::to_string(n));
-    texts.insert(texts.end(), robot_names.begin(), robot_names.end());
-    write_file(directory + "/english.dat", enemies::build_language_file(texts));
+    write_file(directory + "/english.dat", corvanta::testing::language_file(robot_names));
 }
 
 // Lines of the tournament part: settings, languages, names, pictures,
