@@ -417,8 +417,8 @@ private:
         line(std::string(end_description));
     }
 
-    // "ALL PAGEn" where all eleven page sets share a page, "PAGEn" for the rest;
-    // page 10 before page 1 in both, as a page-10 line also fills page 1.
+    // "ALL PAGEn" where page sets share a page, "PAGEn" for the rest; page 10
+    // before page 1 in both, as a line that fills page 10 also fills page 1.
     void pages(int language) {
         using Page = std::optional<std::string>;
         std::array<std::array<Page, page_count + 1>, page_set_count> have{};  // [set][page], page from 1
@@ -433,18 +433,32 @@ private:
         };
         const std::array<int, page_count> order{last_page, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         for (const int page : order) {
-            const Page first = want(0, page);
-            bool shared = first.has_value();
-            bool done = have[0][static_cast<std::size_t>(page)] == first;
-            for (int set = 1; set < page_set_count && shared; ++set) {
-                shared = want(set, page) == first;
-                done = done && have[static_cast<std::size_t>(set)][static_cast<std::size_t>(page)] == first;
+            // An "ALL PAGEn" line with the text most sets share, when every set has
+            // the page and the line saves lines; the other sets get their own below.
+            int common_set = -1;
+            int common_count = 0;
+            for (int set = 0; set < page_set_count; ++set) {
+                if (!want(set, page)) {
+                    common_count = 0;
+                    break;
+                }
+                int count = 0;
+                for (int other = 0; other < page_set_count; ++other) {
+                    const bool missing = have[static_cast<std::size_t>(other)][static_cast<std::size_t>(page)] !=
+                                         want(other, page);
+                    count += missing && want(other, page) == want(set, page) ? 1 : 0;
+                }
+                if (count > common_count) {
+                    common_set = set;
+                    common_count = count;
+                }
             }
-            if (!shared || done) continue;
-            line(page_line(format("ALL PAGE%d=", page), 0, page));
+            if (common_count < 2) continue;
+            const Page common = want(common_set, page);
+            line(page_line(format("ALL PAGE%d=", page), common_set, page));
             for (auto& set : have) {
-                set[static_cast<std::size_t>(page)] = first;
-                if (page == last_page) set[1] = first;
+                set[static_cast<std::size_t>(page)] = common;
+                if (page == last_page) set[1] = common;
             }
         }
         for (int set = 0; set < page_set_count; ++set) {
