@@ -5,6 +5,7 @@
 // are blank, transparent only, touching the canvas's edges or the photo area's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -221,7 +222,11 @@ private:
             }
             return pilot;
         }();
-        const enemies::Keyword& row = *random_.pick(rows);
+        // Names often, so that enemies get several: a shorter name keeps the end of a
+        // longer one behind its zero.
+        static const enemies::Keyword* const name =
+            *std::find_if(rows.begin(), rows.end(), [](const enemies::Keyword* row) { return row->text == "NAME"; });
+        const enemies::Keyword& row = random_.chance(10) ? *name : *random_.pick(rows);
         const std::string keyword(row.text);
         switch (row.value) {
             case enemies::ValueKind::integer: line(keyword + "=" + random_.integer()); break;
