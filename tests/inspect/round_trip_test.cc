@@ -171,6 +171,11 @@ public:
                 else pilot_line();
             }
         }
+        // A script that ends in a description leaves the line feed after its last line.
+        if (random_.chance(5)) {
+            line("BEGIN DESCRIPTION");
+            line(random_.text(30));
+        }
         return text_;
     }
 
