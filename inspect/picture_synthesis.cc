@@ -110,7 +110,11 @@ Sprite cut_photo_picture(const Canvas& picture, std::int16_t move_x, std::int16_
 
 PictureSteps tournament_picture_steps(const StoredSprite& sprite) {
     PictureSteps steps;
-    if (never_cut(sprite)) return steps;
+    if (never_cut(sprite)) {
+        // Only its flag bytes can be wrong.
+        if (sprite.reserved != 0 || sprite.data_not_owned != 0) steps.problem = header_problem(sprite);
+        return steps;
+    }
     steps.problem = header_problem(sprite);
     const Canvas blank{};
     if (sprite.size == 0) {

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <functional>
+#include <random>
+#include <utility>
 
 #include "common/bytes.h"
 #include "common/output_image.h"
@@ -156,6 +158,9 @@ std::vector<TournamentCase> tournament_cases() {
         {"PixelDataNoPictureGives", at([](auto& t) { return t.pictures[0].offset + 12 + 4; }, 0),
          "inspect: error: picture language 0: no picture gives its pixel data (15 bytes, box 3 x 2 at (10, 130))\n",
          "rebuild: differs at 231 bytes, first at offset 4 (header: page-text offset)\n"},
+        {"FlagByteOfPictureNeverCut", at([](auto& t) { return t.pictures[2].offset + 10; }, 13),
+         "inspect: error: picture language 2: flag bytes 13 and 0, but a cut always leaves 0 there\n",
+         "rebuild: differs at 1 bytes, first at offset @ (picture language 2 header)\n"},
         {"SpriteFlagBytes", at([](auto& t) { return t.pictures[0].offset + 11; }, 1),
          "inspect: error: picture language 0: flag bytes 0 and 1, but a cut always leaves 0 there\n",
          "rebuild: differs at 1 bytes, first at offset @ (picture language 0 header)\n"},
@@ -193,6 +198,29 @@ TEST_F(UnexpressibleTest, PatchedTournamentFiles) {
         EXPECT_EQ(result.errors, with_offsets(c.errors, differs));
         EXPECT_EQ(result.output, with_offsets(c.output, differs));
         EXPECT_EQ(result.status, 1);
+    }
+}
+
+// Random bytes patched into compiled files: whenever the rebuild differs, the
+// decompiler has named why, and it names nothing when the rebuild is identical.
+TEST_F(UnexpressibleTest, EveryDifferenceIsNamed) {
+    std::mt19937 random(99);
+    for (const auto& [type, script] : {std::pair{FileType::tournament, tournament_script},
+                                       std::pair{FileType::photos, photo_script}}) {
+        const Bytes original = compile(type, script);
+        int decoded = 0;
+        for (int round = 0; round < 400; ++round) {
+            Bytes file = original;
+            for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips) {
+                file[random() % file.size()] = static_cast<std::uint8_t>(random());
+            }
+            const auto result = run_decompile(file, type, dir_.file("project"));
+            if (result.output.empty()) continue;  // the patch broke the layout: nothing to decompile
+            ++decoded;
+            EXPECT_EQ(result.errors.empty(), result.output == "rebuild: identical\n")
+                << "round " << round << ":\n" << result.errors << result.output;
+        }
+        EXPECT_GT(decoded, 100);
     }
 }
 
