@@ -37,7 +37,20 @@ public:
                                                    static_cast<int>(what.size()), what.data(), bytes,
                                                    in_.position(), in_.remaining()));
         }
+        if (limit_ && in_.position() + bytes > *limit_) {
+            throw DecodeError(in_.position(), format("%.*s (%zu bytes at offset %zu) runs past %s at %zu",
+                                                     static_cast<int>(what.size()), what.data(), bytes,
+                                                     in_.position(), limit_what_.c_str(), *limit_));
+        }
     }
+
+    // Reads up to `end` only (a part whose end another field gives), until
+    // end_limit(); `what` names that end in messages.
+    void limit(std::size_t end, std::string what) {
+        limit_ = end;
+        limit_what_ = std::move(what);
+    }
+    void end_limit() { limit_.reset(); }
 
     std::uint8_t u8(std::string_view what) {
         need(1, what);
@@ -93,6 +106,8 @@ public:
 private:
     std::span<const std::uint8_t> file_;
     ByteReader in_;
+    std::optional<std::size_t> limit_;
+    std::string limit_what_;
 };
 
 std::string language_name(int language) { return format("language %d", language); }
@@ -181,11 +196,13 @@ void decode_enemies(FileReader& in, DecodedTournament& t) {
                                                n + 1, enemy.end, in.size()));
         }
         in.seek(enemy.start, layout::offset_slot(n), "");
+        in.limit(enemy.end, format("the block's end (offset-table slot %d)", n + 1));
         in.bytes(enemy.image, format("enemy %d's record", n));
         enemies::scramble_block(enemy.image);
         for (std::size_t slot = 0; slot < quote_count; ++slot) {
             enemy.quotes[slot] = in.counted(format("enemy %d's quote %zu", n, slot));
         }
+        in.end_limit();
         if (in.position() != enemy.end) {
             throw DecodeError(std::min(in.position(), static_cast<std::size_t>(enemy.end)),
                               format("enemy %d's block ends at %zu, but offset-table slot %d says %u", n,

@@ -1,5 +1,6 @@
 #include "inspect/summary.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/error.h"
@@ -332,8 +333,8 @@ json to_json(const DecodedTournament& file, const SummaryOptions& options) {
             {"header",
              {{"enemy_count", h.enemy_count},
               {"page_text_offset", h.page_text_offset},
-              {"end_text", latin1_to_utf8(std::string_view(reinterpret_cast<const char*>(h.end_text.data()),
-                                                           h.end_text.size()))},
+              {"end_text", latin1_to_utf8(until_zero(h.end_text))},
+              {"end_text_bytes", h.end_text},
               {"winnings_multiplier", static_cast<double>(h.winnings_multiplier)},
               {"registration_fee", h.registration_fee},
               {"assumed_initial_value", h.assumed_initial_value},
@@ -382,7 +383,8 @@ std::string summarize(const DecodedPhotoFile& file) {
                sex_text(photo.sex_word) + ", " +
                (photo.sprite ? "sprite " + sprite_text(*photo.sprite) : std::string("no sprite"));
         if (photo.marker != 1) out += format(", marker %u", photo.marker);
-        out += "\n  palette:\n" + colours_text(photo.palette, 0, 6);
+        const bool black = std::all_of(photo.palette.begin(), photo.palette.end(), [](std::uint8_t v) { return v == 0; });
+        out += black ? std::string("\n  palette: all 0\n") : "\n  palette:\n" + colours_text(photo.palette, 0, 6);
     }
     return out;
 }
