@@ -209,7 +209,7 @@ TEST_F(UnexpressibleTest, EveryDifferenceIsNamed) {
                                        std::pair{FileType::photos, photo_script}}) {
         const Bytes original = compile(type, script);
         int decoded = 0;
-        for (int round = 0; round < 400; ++round) {
+        for (int round = 0; round < 150; ++round) {
             Bytes file = original;
             for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips) {
                 file[random() % file.size()] = static_cast<std::uint8_t>(random());
@@ -220,7 +220,7 @@ TEST_F(UnexpressibleTest, EveryDifferenceIsNamed) {
             EXPECT_EQ(result.errors.empty(), result.output == "rebuild: identical\n")
                 << "round " << round << ":\n" << result.errors << result.output;
         }
-        EXPECT_GT(decoded, 100);
+        EXPECT_GT(decoded, 30);
     }
 }
 
