@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/base_directory.h"
 #include "common/error.h"
 #include "common/line_checks.h"
 #include "enemies/keywords.h"
@@ -33,7 +34,10 @@ std::string looked_for(const std::string& path) {
 
 CompileState::CompileState(const CompileOptions& options, Diagnostics& diagnostics)
     : diagnostics(diagnostics),
-      console(diagnostics.console()), no_enemies(options.no_enemies), language(options.language_file) {
+      console(diagnostics.console()),
+      no_enemies(options.no_enemies),
+      base_directory(options.base_directory),
+      language(resolve_against(options.base_directory, options.language_file)) {
     // The language file is opened by the first robot name looked up: the message
     // names that line. (The state is never copied or moved, so `this` stays.)
     language.on_open_failure([this](const std::string& path, int reason) {

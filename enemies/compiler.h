@@ -27,6 +27,9 @@ struct CompileOptions {
     bool no_enemies = false;
     // Where the robot names are read from.
     std::string language_file = default_language_file;
+    // Relative picture paths and a relative language file are taken from this
+    // directory (empty: the working directory).
+    std::string base_directory;
 };
 
 // The description block being read, for what is said when it is never closed.
@@ -49,6 +52,7 @@ struct CompileState {
     bool recognised = false;  // some handler took the current line
     bool no_enemies;
     bool stop_reading = false;
+    std::string base_directory;  // relative file names are read from here (empty: working directory)
 
     std::int16_t current_enemy = -1;  // -1: no enemy yet
     std::int16_t enemy_count = 0;     // highest enemy number so far; one more after the script

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <string>
 
+#include "common/base_directory.h"
 #include "common/error.h"
 #include "common/pcx.h"
 #include "common/picture_problem.h"
@@ -196,7 +197,7 @@ void all_page(CompileState& state, int page) {
 void tournament_pic(CompileState& state) {
     Tournament& tournament = *state.tournament;
     const std::string path = state.value_text();
-    const PcxResult result = load_pcx(path, state.canvas.get(), &tournament.palette);
+    const PcxResult result = load_pcx(resolve_against(state.base_directory, path), state.canvas.get(), &tournament.palette);
     const int error_number = errno;
     if (result == PcxResult::cannot_open) {
         state.warn(format("WARNING:  Picture file %s not found in line %i \n", path.c_str(),

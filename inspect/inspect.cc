@@ -1,5 +1,7 @@
 #include "inspect/inspect.h"
 
+#include <filesystem>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -198,7 +200,8 @@ int inspect_command(const CommandLine& command_line, Console& console) {
             case FileType::photos: decode_as(decode_photo_file, bytes, type, options.path); break;
             case FileType::language: decode_as(decode_language_file, bytes, type, options.path); break;
         }
-        return decompile(bytes, type, DecompileOptions{options.directory, options.language_file}, console);
+        const std::string output_name = std::filesystem::path(options.path).filename().string();
+        return decompile(bytes, type, DecompileOptions{options.directory, options.language_file, output_name}, console);
     }
     const SummaryOptions summary = summary_options(options);
     switch (type) {

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "common/base_directory.h"
 #include "common/error.h"
 #include "common/line_checks.h"
 #include "common/pcx.h"
@@ -188,7 +189,7 @@ void PhotoScript::filename(const ScriptReader& script) {
     const std::string picture_path = photo_path_ + script.value_text();
     // A picture that cannot be opened leaves the screen clear and the palette of
     // the picture before; the photo then gets an empty sprite.
-    const PcxResult result = load_pcx(picture_path, &display_.canvas(), &palette_);
+    const PcxResult result = load_pcx(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_);
     const int error_number = errno;
     // A line without "=" already drew its own diagnostic.
     if (result != PcxResult::ok && script.line_sets_value()) {

@@ -44,7 +44,10 @@ inline constexpr std::array<std::string_view, 2> sex_words{"MALE", "FEMALE"};
 
 class PhotoScript {
 public:
-    PhotoScript(Display& display, Diagnostics& diagnostics) : display_(display), diagnostics_(diagnostics) {}
+    // Relative picture paths are read from `base_directory` (empty: the working
+    // directory).
+    PhotoScript(Display& display, Diagnostics& diagnostics, std::string base_directory = {})
+        : display_(display), diagnostics_(diagnostics), base_directory_(std::move(base_directory)) {}
 
     // Reads the script to its end, running every line through the keyword table.
     void compile(ScriptReader& script);
@@ -87,7 +90,8 @@ private:
     void warn(const ScriptReader& script, std::string_view text) { diagnostics_.warning(script.editor_line(), text); }
 
     Display& display_;
-    [[maybe_unused]] Diagnostics& diagnostics_;
+    Diagnostics& diagnostics_;
+    std::string base_directory_;
     PhotoTable photos_;
     int photo_count_ = 0;
     int count_line_ = 0;  // the PHOTO NUMBER line that set the photo count

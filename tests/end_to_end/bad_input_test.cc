@@ -240,6 +240,14 @@ std::vector<SurvivedCase> survived_cases() {
 
 void PrintTo(const SurvivedCase& c, std::ostream* out) { *out << c.name; }
 
+// What the programs survived still decompiles into a project that rebuilds it.
+void expect_decompiles(const TempDir& dir, const std::string& file) {
+    const CommandResult result =
+        run_command(program_command(CORVANTA_INSPECT_EXE) + " --decompile project " + shell_quote(file), dir.path());
+    EXPECT_EQ("rebuild: identical\n", result.output);
+    EXPECT_EQ(0, result.status);
+}
+
 class SurvivedRun : public ::testing::TestWithParam<SurvivedCase> {};
 
 TEST_P(SurvivedRun, CompilesWithoutCrashing) {
@@ -252,6 +260,7 @@ TEST_P(SurvivedRun, CompilesWithoutCrashing) {
     EXPECT_EQ(0, result.status);
     EXPECT_EQ(c.expected, result.output);
     EXPECT_TRUE(fs::exists(dir.path() / "out.bin"));
+    expect_decompiles(dir, "out.bin");
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, SurvivedRun, ::testing::ValuesIn(survived_cases()),
@@ -273,6 +282,7 @@ TEST(BadInput, RandomBinaryScripts) {
             if (std::string(program) == "photos") {
                 EXPECT_EQ("", result.output);
             }
+            expect_decompiles(dir, "out.bin");
         }
     }
 }

@@ -2,6 +2,7 @@
 // and the warnings for texts that do not fit.
 #include <gtest/gtest.h>
 
+#include "enemies/compiler.h"
 #include "tests/enemies/enemies_fixture.h"
 
 namespace corvanta::enemies::testing {
@@ -268,6 +269,26 @@ TEST_F(TournamentKeywordsTest, UnknownAndAcceptedLines) {
               "WARNING:  Unknown command BOGUS 100%s in line 6 \n"
               "x rank 1 robot  worth:52  winnings 0\n");
     EXPECT_EQ(result.file, compile("ENEMY=0\nNAME=x\n").file);
+}
+
+// With a base directory the script's relative picture names and the language file
+// are read from there, whatever the working directory; absolute names stay as
+// they are.
+TEST_F(TournamentKeywordsTest, BaseDirectoryHoldsPicturesAndLanguageFile) {
+    example_picture("relative.pcx");
+    const std::string absolute = small_picture("absolute.pcx");
+    CompileOptions options;
+    options.script_text = "TOURNAMENT PIC=relative.pcx\nLANGUAGE=GERMAN\nTOURNAMENT PIC=" + absolute +
+                          "\nENEMY=0\nROBOT=Kestrel\n";
+    options.base_directory = dir_.path().string();
+    std::string output;
+    Console console(output);
+    const OutputImage image = compile_tournament(options, console);
+    EXPECT_EQ(output, " rank 1 robot KESTREL worth:52  winnings 0\n");
+    const auto file = decode_or_fail(image.bytes());
+    EXPECT_EQ(file.pictures[0].size, 27);
+    EXPECT_EQ(file.pictures[1].width, 2);
+    EXPECT_EQ(file.enemies[0].image[27], 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/bytes.h"
 #include "common/pcx.h"
 #include "common/sprite.h"
+#include "photos/photo_script.h"
 #include "tests/photos/photo_test_support.h"
 
 namespace corvanta::photos::testing {
@@ -191,6 +192,25 @@ TEST(PhotoFile, TwoPhotoExampleIs616Bytes) {
     EXPECT_EQ(get_le(std::span(file).subspan(200), 4), 208u);
     EXPECT_EQ(get_le(std::span(file).subspan(204), 4), 468u);
     EXPECT_EQ(get_le(std::span(file).subspan(208 + 148), 2), 100u);  // size of the sprite's stream
+}
+
+// With a base directory a relative picture name (photo path and file name) is read
+// from there, whatever the working directory.
+TEST(PhotoScriptTest, BaseDirectoryHoldsPictures) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "pics");
+    case_pictures()["one_pixel"].save(dir.file("pics/one_pixel.pcx"));
+    Display display;
+    std::string output;
+    Console console(output);
+    Diagnostics diagnostics(console, "photos");
+    PhotoScript photos(display, diagnostics, dir.path().string());
+    ScriptReader script;
+    script.open_text("PHOTO PATH=pics/\nPHOTO NUMBER=0\nFILENAME=one_pixel.pcx\n");
+    photos.compile(script);
+    ASSERT_TRUE(photos.photos()[0] && photos.photos()[0]->sprite);
+    EXPECT_EQ(photos.photos()[0]->sprite->data(), one_pixel_sprite.stream);
+    EXPECT_EQ(photos.photos()[0]->sprite->x, 20);
 }
 
 // Moves of the sprite of one_pixel (cut at x 20, y 130): value subtracted, 16-bit wrapping.

@@ -13,11 +13,12 @@
 #include <stdexcept>
 
 #include "enemies/language_file.h"
+#include "common/pcx_writer.h"
 
 namespace corvanta::testing {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-test-XXXXXX").string();
+TempDir::TempDir(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "corvanta-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -28,6 +29,13 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(std::string_view name) const { return (path_ / name).string(); }
+
+std::filesystem::path memory_temp_directory() {
+    const std::filesystem::path memory = "/dev/shm";
+    std::error_code error;
+    if (std::filesystem::is_directory(memory, error) && access(memory.c_str(), W_OK | X_OK) == 0) return memory;
+    return std::filesystem::temp_directory_path();
+}
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -156,40 +164,7 @@ namespace corvanta::testing {
 
 std::vector<std::uint8_t> encode_pcx(int width, int height, const std::vector<std::uint8_t>& pixels,
                                      const std::vector<std::uint8_t>& palette, int bytes_per_line) {
-    if (bytes_per_line == 0) bytes_per_line = width;
-    std::vector<std::uint8_t> file(128, 0);
-    auto put16 = [&](std::size_t at, int value) {
-        file[at] = static_cast<std::uint8_t>(value);
-        file[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    };
-    file[0] = 10;  // manufacturer
-    file[1] = 5;   // version
-    file[2] = 1;   // run-length encoding
-    file[3] = 8;   // bits per pixel
-    put16(8, width - 1);
-    put16(10, height - 1);
-    file[65] = 1;  // planes
-    put16(66, bytes_per_line);
-    for (int y = 0; y < height; ++y) {
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(bytes_per_line), 0);
-        for (int x = 0; x < width && x < bytes_per_line; ++x) {
-            row[static_cast<std::size_t>(x)] = pixels[static_cast<std::size_t>(y * width + x)];
-        }
-        for (std::size_t i = 0; i < row.size();) {
-            std::size_t run = 1;
-            while (i + run < row.size() && run < 63 && row[i + run] == row[i]) ++run;
-            if (run > 1 || row[i] >= 192) {
-                file.push_back(static_cast<std::uint8_t>(192 + run));
-            }
-            file.push_back(row[i]);
-            i += run;
-        }
-    }
-    file.push_back(12);
-    std::vector<std::uint8_t> pal = palette;
-    pal.resize(768, 0);
-    file.insert(file.end(), pal.begin(), pal.end());
-    return file;
+    return corvanta::encode_pcx(width, height, pixels, palette, bytes_per_line);
 }
 
 }  // namespace corvanta::testing

@@ -14,11 +14,11 @@
 
 namespace corvanta::testing {
 
-// A fresh directory under the system's temporary directory, removed with its
-// contents when the object goes away.
+// A fresh directory under `parent` (by default the system's temporary directory),
+// removed with its contents when the object goes away.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -30,6 +30,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// /dev/shm where the machine has it, else the system's temporary directory: a
+// parent for tests that write many files through the safe output writer, which
+// syncs every file to disk.
+std::filesystem::path memory_temp_directory();
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
 std::string read_text_file(const std::filesystem::path& path);
