@@ -16,6 +16,11 @@ constexpr const char* tool_usage_text =
     "Usage:  MAKE-LANGUAGE-FILE <TEXT LIST> <LANGUAGE FILE>\n"
     "Line n of the text list becomes text n of the language file.\n\n";
 
+constexpr const char* tool_options_text =
+    "Options:\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n";
+
 }  // namespace
 
 std::vector<std::string> split_text_list(std::string_view list) {
@@ -40,6 +45,7 @@ std::vector<std::string> split_text_list(std::string_view list) {
 int run_make_language_file(const std::vector<std::string>& args, Console& console) {
     if (!args.empty() && args[0] == "--help") {
         console.print(tool_usage_text);
+        console.print(tool_options_text);
         return exit_ok;
     }
     if (!args.empty() && args[0] == "--version") {
