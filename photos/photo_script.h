@@ -65,7 +65,7 @@ private:
     void mask_to_photo_area();
 
     Display& display_;
-    Diagnostics& diagnostics_;
+    [[maybe_unused]] Diagnostics& diagnostics_;  // not used yet by any photo keyword
     PhotoTable photos_;
     int photo_count_ = 0;
     int current_number_ = -1;
