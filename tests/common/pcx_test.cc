@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,14 +54,21 @@ Canvas canvas_with(const std::vector<Bytes>& rows) {
     return c;
 }
 
+// "(x,y)", for readable failures.
+std::string point_text(std::size_t x, std::size_t y) {
+    std::ostringstream text;
+    text << '(' << x << ',' << y << ')';
+    return text.str();
+}
+
 // Where two canvases differ, for readable failures.
 std::string first_differences(const Canvas& actual, const Canvas& expected) {
     std::string text;
     int shown = 0;
     for (std::size_t i = 0; i < canvas_bytes && shown < 8; ++i) {
         if (actual[i] != expected[i]) {
-            text += "(" + std::to_string(i % canvas_width) + "," + std::to_string(i / canvas_width) +
-                    "): " + std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]) + "; ";
+            text += point_text(i % canvas_width, i / canvas_width) + ": " + std::to_string(actual[i]) +
+                    " instead of " + std::to_string(expected[i]) + "; ";
             ++shown;
         }
     }
@@ -145,7 +154,7 @@ TEST_P(PcxFixture, DecodesToTheReferenceColours) {
             bool same = true;
             for (std::size_t c = 0; c < 3; ++c) same = same && palette[index * 3u + c] == (reference.rgb[ref + c] >> 2);
             if (!same) {
-                if (wrong_colours == 0) first_wrong = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+                if (wrong_colours == 0) first_wrong = point_text(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
                 ++wrong_colours;
             }
         }
@@ -181,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(OtherEncoders, PcxFixture,
 // `palette` is given, the marker byte 12 and the 768 palette bytes.
 Bytes pcx_file(int xmin, int ymin, int xmax, int ymax, int bytes_per_line, const Bytes& data,
                const std::optional<Bytes>& palette = std::nullopt) {
-    Bytes file(128, 0);
+    const std::size_t palette_bytes = palette ? 1 + palette->size() : 0;
+    Bytes file(128 + data.size() + palette_bytes, 0);
     auto put16 = [&](std::size_t at, int value) {
         file[at] = static_cast<std::uint8_t>(value);
         file[at + 1] = static_cast<std::uint8_t>(value >> 8);
@@ -196,10 +206,10 @@ Bytes pcx_file(int xmin, int ymin, int xmax, int ymax, int bytes_per_line, const
     put16(10, ymax);
     file[65] = 1;
     put16(66, bytes_per_line);
-    file.insert(file.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), file.begin() + 128);
     if (palette) {
-        file.push_back(12);
-        file.insert(file.end(), palette->begin(), palette->end());
+        file[128 + data.size()] = 12;
+        std::copy(palette->begin(), palette->end(), file.begin() + 128 + data.size() + 1);
     }
     return file;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace corvanta {
@@ -23,7 +24,7 @@ Bytes written(PhotoRecord& record) {
 
 // 01, the sex as a 16-bit number, the palette, has_sprite 00.
 Bytes record_without_sprite(std::uint16_t sex, const std::array<std::uint8_t, photo_palette_bytes>& palette) {
-    Bytes bytes(photo_record_base_bytes, 0x00);
+    Bytes bytes(3 + palette.size() + 1, 0x00);
     bytes[0] = 0x01;
     bytes[1] = static_cast<std::uint8_t>(sex);
     bytes[2] = static_cast<std::uint8_t>(sex >> 8);

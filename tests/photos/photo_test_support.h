@@ -76,9 +76,8 @@ inline std::vector<std::uint8_t> serialised_photo(const ExpectedPhoto& photo) {
 inline std::vector<std::uint8_t> photo_file(const std::vector<ExpectedPhoto>& photos) {
     std::vector<std::vector<std::uint8_t>> records;
     for (const ExpectedPhoto& photo : photos) records.push_back(serialised_photo(photo));
-    std::vector<std::uint8_t> out;
-    append_le(out, static_cast<std::uint32_t>(photos.size()), 4);
-    out.resize(200, 0);
+    std::vector<std::uint8_t> out(200, 0);
+    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(photos.size() >> (8 * i));
     std::uint32_t offset = static_cast<std::uint32_t>(200 + 4 * photos.size());
     for (const auto& record : records) {
         append_le(out, offset, 4);

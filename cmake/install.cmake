@@ -1,0 +1,68 @@
+# Where the programs land, what `cmake --install` installs, and the packages `cpack`
+# makes. Included at the end of the top-level CMakeLists.txt, after every program
+# target exists.
+#
+# Installed layout (GNUInstallDirs, under the prefix):
+#   bin/                               every program
+#   share/man/man1/                    a man page per program, made from its --help
+#   share/doc/corvanta-tools/          README.md, docs/keywords.md, examples/
+
+set(corvanta_package_name corvanta-tools)
+# GNUInstallDirs would name the documentation folder after the CMake project
+# (corvanta_tools); use the package's name instead.
+set(CMAKE_INSTALL_DOCDIR "share/doc/${corvanta_package_name}"
+    CACHE PATH "Documentation root (share/doc/${corvanta_package_name})")
+include(GNUInstallDirs)
+
+# The programs this build has; inspect joins once it exists.
+set(corvanta_programs)
+foreach(program enemies photos make-language-file inspect)
+  if(TARGET ${program})
+    list(APPEND corvanta_programs ${program})
+  endif()
+endforeach()
+
+# All programs side by side in build/<preset>/bin, ready to put on PATH.
+set_target_properties(${corvanta_programs} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+install(TARGETS ${corvanta_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+add_subdirectory(man)
+
+# Documentation keeps the repository's layout, so the README's links hold.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(EXISTS ${PROJECT_SOURCE_DIR}/docs/keywords.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/keywords.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+endif()
+# The example projects without their build glue (they run the freshly built tools).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        PATTERN CMakeLists.txt EXCLUDE)
+
+# ---- Packages: `cpack` in the build directory ----
+# A .tar.gz of the installed tree everywhere, and a .deb where dpkg is there. The
+# .deb declares the libraries the programs link (dpkg-shlibdeps, from dpkg-dev), so
+# `apt install ./corvanta-tools_*.deb` brings them along.
+set(CPACK_PACKAGE_NAME ${corvanta_package_name})
+set(CPACK_PACKAGE_VENDOR "Corvanta modding tools")
+set(CPACK_PACKAGE_CONTACT "Corvanta modding tools developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Command-line compilers for modders of the robot-fighting game Corvanta:
+enemies turns a tournament script into a tournament file, photos turns a
+photo script into a photo file of pilot photographs, and make-language-file
+writes the game's language files. With man pages, documentation and
+example projects.]])
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR TGZ)
+find_program(CORVANTA_DPKG_DEB dpkg-deb)
+mark_as_advanced(CORVANTA_DPKG_DEB)
+if(CORVANTA_DPKG_DEB)
+  list(APPEND CPACK_GENERATOR DEB)
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/out/")
+set(CPACK_VERBATIM_VARIABLES ON)
+include(CPack)
