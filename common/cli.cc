@@ -149,8 +149,12 @@ void fail_usage(std::string text) { throw UsageError{std::move(text)}; }
 std::string option_list(const Program& program) {
     const std::vector<OptionSpec> options = all_options(program);
     auto synopsis = [](const OptionSpec& option) {
-        std::string text = "--" + std::string(option.name);
-        if (!option.value_name.empty()) text += " " + std::string(option.value_name);
+        std::string text = "--";
+        text += option.name;
+        if (!option.value_name.empty()) {
+            text += ' ';
+            text += option.value_name;
+        }
         return text;
     };
     std::size_t width = 0;

@@ -49,8 +49,12 @@ std::string keyword_line_problem(const ScriptReader& reader, std::string_view ke
     }
     const std::string& line = reader.line();
     if (keyword_runs_on(line, keyword)) {
-        return "'" + std::string(line_head(line)) + "' is no keyword: the line ran " + std::string(name) +
-               ", which it begins with";
+        std::string text = "'";
+        text += line_head(line);
+        text += "' is no keyword: the line ran ";
+        text += name;
+        text += ", which it begins with";
+        return text;
     }
     return {};
 }

@@ -8,7 +8,9 @@ namespace corvanta {
 
 std::string picture_problem(PcxResult result, std::string_view path, int error_number,
                             std::string_view when_missing) {
-    const std::string name = "'" + std::string(path) + "'";
+    std::string name = "'";
+    name += path;
+    name += '\'';
     switch (result) {
         case PcxResult::ok:
             return {};

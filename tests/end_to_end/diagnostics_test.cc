@@ -108,7 +108,10 @@ Outcome run(const std::string& program, const fs::path& dir, const std::string& 
     std::error_code ignored;
     fs::remove(dir / "out.bin", ignored);
     std::string command = program_command(program == "enemies" ? CORVANTA_ENEMIES_EXE : CORVANTA_PHOTOS_EXE);
-    for (const std::string& argument : arguments) command += " " + shell_quote(argument);
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += shell_quote(argument);
+    }
     command += " script.txt out.bin 2>stderr.txt";
     Outcome outcome;
     const CommandResult result = run_command(command, dir);
