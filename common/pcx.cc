@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <new>
-#include <vector>
+#include <optional>
 
 #include "common/bytes.h"
 
@@ -44,88 +47,203 @@ PcxHeader parse_header(std::span<const std::uint8_t> header) {
     return result;
 }
 
-// Pixel data from the whole file held in memory.
-class MemorySource {
-public:
-    explicit MemorySource(std::span<const std::uint8_t> file) : reader_(file) { reader_.seek(header_bytes); }
-    std::uint8_t next() { return reader_.u8(); }
-    bool exhausted() const { return reader_.at_end(); }
+// Eight bytes at a time, in memory order.
+using Word = std::uint64_t;
+constexpr std::size_t word_bytes = sizeof(Word);
+constexpr Word top_bits = 0x8080808080808080u;
+constexpr Word byte_ones = 0x0101010101010101u;
 
-private:
-    ByteReader reader_;
-};
+Word load_word(std::span<const std::uint8_t> bytes, std::size_t at) {
+    Word word;
+    std::memcpy(&word, bytes.subspan(at, word_bytes).data(), word_bytes);
+    return word;
+}
 
-// Pixel data read byte by byte from the file, for when the whole-file buffer
-// cannot be had. Past the end it gives 0, as MemorySource does.
-class FileSource {
-public:
-    explicit FileSource(std::FILE* file) : file_(file) { std::fseek(file_, header_bytes, SEEK_SET); }
-    std::uint8_t next() {
-        if (exhausted_) return 0;
-        const int c = std::fgetc(file_);
-        if (c == EOF) {
-            exhausted_ = true;
-            return 0;
-        }
-        return static_cast<std::uint8_t>(c);
+// Index of the first byte (in memory order) whose top bit is set in `flags`,
+// which has no other bits set.
+std::size_t first_flagged_byte(Word flags) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
     }
-    bool exhausted() const { return exhausted_; }
+}
 
-private:
-    std::FILE* file_;
-    bool exhausted_ = false;
-};
+// Decodes the pixel data as it comes, in pieces of any size, into rows of the
+// canvas, until the picture or the canvas's 200 rows are complete.
+//
+// A run may carry over from one encoded row into the next; the row limit is
+// tested only before a byte is fetched, so a run that completes the last row still
+// puts all of its pixels (into the rows below, within the canvas). Padding bytes
+// past the width are dropped, and so are columns beyond the canvas.
+//
+// Each row is collected in a row buffer and goes into the canvas in one copy when
+// it is complete. A stretch of single pixels is taken a word at a time, one load
+// both finding the next run byte and storing the pixels before it; a run is
+// stored a word at a time. Those stores may reach up to a word past the end of
+// the stretch or run, never past the row buffer (which has a word of room behind
+// its last column), and whatever lands past the stretch is written again before
+// the row is complete.
+class PixelDecoder {
+public:
+    PixelDecoder(const PcxHeader& header, Canvas* canvas)
+        : canvas_(canvas),
+          rows_(header.width > 0 && header.height > 0 ? std::min(header.height, canvas_height) : 0),
+          kept_(static_cast<std::size_t>(std::clamp(header.width, 0, canvas_width))),
+          row_length_(static_cast<std::size_t>(std::max(header.bytes_per_line, 1))) {}
 
-// Decodes rows until the picture or the canvas's 200 rows are complete. A run may
-// carry over from one encoded row into the next; the row limit is tested only
-// before a byte is fetched, so a run that completes the last row still puts all of
-// its pixels (into the rows below, within the canvas). Padding bytes past the
-// width are dropped, and so are columns beyond the canvas.
-template <typename Source>
-void decode_pixels(Source& source, const PcxHeader& header, Canvas* canvas) {
-    if (header.width <= 0 || header.height <= 0) return;
-    const int rows = std::min(header.height, canvas_height);
-    const int kept_columns = std::min(header.width, canvas_width);
-    std::vector<std::uint8_t> row(canvas_width, 0);
-    int x = 0;
-    int y = 0;
-    auto put = [&](std::uint8_t value, int count) {
-        while (count > 0 && y < canvas_height) {
-            const int take = std::min(count, header.bytes_per_line - x);
-            if (x < kept_columns) {
-                const int visible = std::min(take, kept_columns - x);
-                std::fill_n(row.begin() + x, visible, value);
-            }
-            x += take;
-            count -= take;
-            if (x == header.bytes_per_line) {
-                if (canvas) {
-                    std::copy_n(row.begin(), kept_columns,
-                                canvas->begin() + static_cast<std::ptrdiff_t>(y) * canvas_width);
+    bool complete() const { return y_ >= rows_; }
+
+    // Decodes the next piece of the data.
+    void feed(std::span<const std::uint8_t> data) {
+        std::size_t i = 0;
+        if (pending_run_ && !data.empty()) {
+            // A run byte ended the previous piece: this piece begins with its value.
+            put_run(data[0], *pending_run_);
+            pending_run_.reset();
+            i = 1;
+        }
+        // The hot loop works on local copies: the row buffer's byte stores could
+        // otherwise alias the members and force them to be read again.
+        const std::size_t kept = kept_;
+        const std::size_t row_length = row_length_;
+        const int rows = rows_;
+        std::size_t x = x_;  // below row_length at the top of the loop
+        int y = y_;
+        while (i < data.size() && y < rows) {
+            const std::uint8_t b = data[i];
+            if (b < run_flag) {
+                // Single pixels up to the next run byte or the end of the row.
+                const std::span<const std::uint8_t> input = data.subspan(i, std::min(data.size() - i, row_length - x));
+                std::size_t n = 0;
+                for (; n + word_bytes <= input.size(); n += word_bytes) {
+                    const Word word = load_word(input, n);
+                    if (x + n < kept) store_word(x + n, word);
+                    const Word runs = word & (word << 1) & top_bits;
+                    if (runs != 0) {
+                        n += first_flagged_byte(runs);
+                        break;
+                    }
                 }
+                if (n + word_bytes > input.size()) {
+                    for (; n < input.size() && input[n] < run_flag; ++n) {
+                        if (x + n < kept) row_[x + n] = input[n];
+                    }
+                }
+                i += n;
+                x += n;
+            } else if (i + 1 == data.size()) {
+                pending_run_ = b & run_count_mask;
+                ++i;
+                continue;
+            } else {
+                const std::size_t count = b & run_count_mask;
+                const std::uint8_t value = data[i + 1];
+                i += 2;
+                if (count >= row_length - x) {
+                    // The run completes the row, and may go on into the next ones.
+                    x_ = x;
+                    y_ = y;
+                    put_run(value, count);
+                    x = x_;
+                    y = y_;
+                    continue;
+                }
+                if (x < kept) fill(x, std::min(count, kept - x), value);
+                x += count;
+            }
+            if (x == row_length) {
+                y_ = y;
+                finish_row();
                 x = 0;
-                ++y;
+                y = y_;
             }
         }
-    };
-    while (y < rows) {
-        if (source.exhausted()) {
-            // The data ended early: complete the row begun with zeros and stop.
-            if (x > 0) put(0, header.bytes_per_line - x);
-            break;
+        x_ = x;
+        y_ = y;
+    }
+
+    // The data has ended: a run byte without its value puts zeros, and the row
+    // begun is completed with zeros.
+    void finish() {
+        if (pending_run_) put_run(0, *pending_run_);
+        pending_run_.reset();
+        if (!complete() && x_ > 0) put_run(0, row_length_ - x_);
+    }
+
+private:
+    // Copies the row into the canvas and starts the next one.
+    void finish_row() {
+        if (canvas_) {
+            std::copy_n(row_.begin(), kept_,
+                        std::span<std::uint8_t>(*canvas_).subspan(static_cast<std::size_t>(y_) * canvas_width).begin());
         }
-        const std::uint8_t b = source.next();
-        if ((b & run_flag) == run_flag) {
-            const std::uint8_t value = source.next();
-            put(value, b & run_count_mask);
-        } else {
-            put(b, 1);
+        x_ = 0;
+        ++y_;
+    }
+
+    // Stores a word at `column`, which must lie below kept_ (at most 320) so that
+    // the word ends within the row buffer.
+    void store_word(std::size_t column, Word word) {
+        std::memcpy(std::span<std::uint8_t>(row_).subspan(column, word_bytes).data(), &word, word_bytes);
+    }
+
+    // Puts `count` pixels of `value` from `column` (below kept_) on, all of them
+    // below kept_. A count of 0 stores a word all the same, over columns that are
+    // written again later.
+    void fill(std::size_t column, std::size_t count, std::uint8_t value) {
+        const Word pattern = byte_ones * value;
+        store_word(column, pattern);
+        for (std::size_t i = word_bytes; i < count; i += word_bytes) store_word(column + i, pattern);
+    }
+
+    // A run of any length from the current column, completing rows as it goes.
+    void put_run(std::uint8_t value, std::size_t count) {
+        while (count > 0 && y_ < canvas_height) {
+            const std::size_t take = std::min(count, row_length_ - x_);
+            if (x_ < kept_) fill(x_, std::min(take, kept_ - x_), value);
+            x_ += take;
+            count -= take;
+            if (x_ == row_length_) finish_row();
         }
     }
+
+    Canvas* canvas_;
+    const int rows_;
+    const std::size_t kept_;        // columns that reach the canvas
+    const std::size_t row_length_;  // bytes of one encoded row
+    std::size_t x_ = 0;
+    int y_ = 0;
+    std::optional<std::size_t> pending_run_;  // count of a run byte whose value has not come yet
+    std::array<std::uint8_t, canvas_width + word_bytes> row_{};
+};
+
+// Pixel data from the file read a block at a time, for when the whole-file buffer
+// cannot be had.
+void decode_pixels_from_file(std::FILE* file, const PcxHeader& header, Canvas* canvas) {
+    PixelDecoder decoder(header, canvas);
+    std::fseek(file, header_bytes, SEEK_SET);
+    std::uint8_t block[4096];
+    std::size_t got;
+    while (!decoder.complete() && (got = std::fread(block, 1, sizeof block, file)) > 0) {
+        decoder.feed(std::span<const std::uint8_t>(block, got));
+    }
+    decoder.finish();
 }
 
 void convert_palette(std::span<const std::uint8_t> colours, Palette& palette) {
     for (std::size_t i = 0; i < palette_bytes; ++i) palette[i] = static_cast<std::uint8_t>(colours[i] >> 2);
+}
+
+// decode_pcx on a canvas that is already clear.
+void decode_into_clear_canvas(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette) {
+    const PcxHeader header = parse_header(file.first(std::min(file.size(), header_bytes)));
+    PixelDecoder decoder(header, canvas);
+    if (file.size() > header_bytes) decoder.feed(file.subspan(header_bytes));
+    decoder.finish();
+    if (palette && file.size() >= header_bytes + palette_bytes) {
+        convert_palette(file.last(palette_bytes), *palette);
+    }
 }
 
 }  // namespace
@@ -136,12 +254,7 @@ std::unique_ptr<std::uint8_t[]> default_pcx_buffer_allocator(std::size_t size) {
 
 void decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette) {
     if (canvas) canvas->fill(0);
-    const PcxHeader header = parse_header(file.first(std::min(file.size(), header_bytes)));
-    MemorySource source(file);
-    decode_pixels(source, header, canvas);
-    if (palette && file.size() >= header_bytes + palette_bytes) {
-        convert_palette(file.last(palette_bytes), *palette);
-    }
+    decode_into_clear_canvas(file, canvas, palette);
 }
 
 bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBufferAllocator allocate) {
@@ -164,7 +277,7 @@ bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBuff
     if (auto buffer = allocate(size)) {
         std::fseek(file, 0, SEEK_SET);
         const std::size_t got = std::fread(buffer.get(), 1, size, file);
-        decode_pcx(std::span<const std::uint8_t>(buffer.get(), got), canvas, palette);
+        decode_into_clear_canvas(std::span<const std::uint8_t>(buffer.get(), got), canvas, palette);
         return true;
     }
 
@@ -173,8 +286,7 @@ bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBuff
     std::fseek(file, 0, SEEK_SET);
     const std::size_t header_got = std::fread(header_bytes_read, 1, header_bytes, file);
     const PcxHeader header = parse_header(std::span<const std::uint8_t>(header_bytes_read, header_got));
-    FileSource source(file);
-    decode_pixels(source, header, canvas);
+    decode_pixels_from_file(file, header, canvas);
     if (palette && size >= header_bytes + palette_bytes) {
         std::uint8_t colours[palette_bytes];
         std::fseek(file, length - static_cast<long>(palette_bytes), SEEK_SET);
