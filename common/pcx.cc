@@ -60,7 +60,7 @@ Word load_word(std::span<const std::uint8_t> bytes, std::size_t at) {
 }
 
 // Index of the first byte (in memory order) whose top bit is set in `flags`,
-// which has no other bits set.
+// which has no other bits set; 8 when `flags` is 0.
 std::size_t first_flagged_byte(Word flags) {
     if constexpr (std::endian::native == std::endian::little) {
         return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
@@ -103,14 +103,39 @@ public:
             pending_run_.reset();
             i = 1;
         }
-        // The hot loop works on local copies: the row buffer's byte stores could
+        // The loops work on local copies: the row buffer's byte stores could
         // otherwise alias the members and force them to be read again.
         const std::size_t kept = kept_;
         const std::size_t row_length = row_length_;
+        // Below this column a token can neither complete the row nor reach
+        // beyond the kept columns.
+        const std::size_t open_columns = std::min(kept, row_length);
         const int rows = rows_;
         std::size_t x = x_;  // below row_length at the top of the loop
         int y = y_;
         while (i < data.size() && y < rows) {
+            // The common tokens, in the open part of a row with a word of data
+            // ahead: a stretch of up to eight single pixels, or a run.
+            while (i + word_bytes <= data.size()) {
+                const std::uint8_t b = data[i];
+                if (b < run_flag) {
+                    if (x + word_bytes >= open_columns) break;
+                    const Word word = load_word(data, i);
+                    store_word(x, word);
+                    const std::size_t n = first_flagged_byte(word & (word << 1) & top_bits);
+                    i += n;
+                    x += n;
+                } else {
+                    const std::size_t count = b & run_count_mask;
+                    if (x + count >= open_columns) break;
+                    fill(x, count, data[i + 1]);
+                    i += 2;
+                    x += count;
+                }
+            }
+            if (i == data.size()) break;
+
+            // Any other token, one at a time.
             const std::uint8_t b = data[i];
             if (b < run_flag) {
                 // Single pixels up to the next run byte or the end of the row.

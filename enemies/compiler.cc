@@ -1,6 +1,8 @@
 #include "enemies/compiler.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "common/error.h"
@@ -28,13 +30,38 @@ namespace {
 
 // The rows of the keyword table grouped by their keyword's first byte, each group
 // in table order: a line is only tested against the keywords that can begin it.
-using KeywordIndex = std::array<std::vector<const Keyword*>, 256>;
+// Each row's first eight bytes are kept as a word with a mask, so that most tests
+// are one comparison of the line's first eight bytes.
+using Word = std::uint64_t;
+constexpr std::size_t word_bytes = sizeof(Word);
+
+Word first_bytes(std::string_view text) {
+    Word word = 0;
+    std::memcpy(&word, text.data(), std::min(text.size(), word_bytes));
+    return word;
+}
+
+struct IndexedKeyword {
+    Word head;  // the keyword's first bytes (at most eight), zeros after them
+    Word mask;  // ones over those bytes
+    const Keyword* keyword;
+
+    // The whole keyword is compared only when its head matches and it is longer.
+    bool matches(Word line_head, std::string_view line) const {
+        return (line_head & mask) == head &&
+               (keyword->text.size() <= word_bytes || keyword_matches(line, keyword->text));
+    }
+};
+
+using KeywordIndex = std::array<std::vector<IndexedKeyword>, 256>;
 
 const KeywordIndex& keyword_index() {
     static const KeywordIndex index = [] {
         KeywordIndex rows;
         for (const Keyword& keyword : keyword_table) {
-            rows[static_cast<unsigned char>(keyword.text.front())].push_back(&keyword);
+            const Word head = first_bytes(keyword.text);
+            const Word mask = first_bytes(std::string(std::min(keyword.text.size(), word_bytes), '\xFF'));
+            rows[static_cast<unsigned char>(keyword.text.front())].push_back({head, mask, &keyword});
         }
         return rows;
     }();
@@ -44,10 +71,11 @@ const KeywordIndex& keyword_index() {
 void dispatch(CompileState& state) {
     const std::string& line = state.reader.line();
     if (line.empty()) return;
-    for (const Keyword* keyword : keyword_index()[static_cast<unsigned char>(line.front())]) {
-        if (!keyword_matches(line, keyword->text)) continue;
+    const Word line_head = first_bytes(line);
+    for (const IndexedKeyword& row : keyword_index()[static_cast<unsigned char>(line.front())]) {
+        if (!row.matches(line_head, line)) continue;
         state.recognised = true;
-        keyword->handler(state);
+        row.keyword->handler(state);
         if (state.stop_reading) return;
     }
 }
