@@ -1,11 +1,13 @@
 #include "common/pcx.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -69,6 +71,87 @@ std::size_t first_flagged_byte(Word flags) {
     }
 }
 
+// Skipping over pixel data that nothing keeps: only the number of pixels it puts
+// matters. Eight bytes are counted at a time, without following the tokens one
+// by one: a table gives, for the bytes of 192 and more in the block (and whether
+// the block begins with the value of a run byte that ended the block before),
+// which of them are run bytes, how many single pixels the block holds, and
+// whether its last byte is a run byte whose value begins the next block.
+struct SkipBlock {
+    Word run_bytes = 0;  // 0xFF in the bytes that are run bytes
+    std::uint8_t single_pixels = 0;
+    bool value_follows = false;
+};
+
+constexpr std::array<SkipBlock, 512> make_skip_table() {
+    std::array<SkipBlock, 512> table{};
+    for (unsigned index = 0; index < table.size(); ++index) {
+        SkipBlock block;
+        bool value_next = index >= 256;
+        for (unsigned k = 0; k < word_bytes; ++k) {
+            if (value_next) {
+                value_next = false;
+            } else if ((index >> k) & 1) {
+                block.run_bytes |= Word{0xFF} << (8 * k);
+                value_next = true;
+            } else {
+                ++block.single_pixels;
+            }
+        }
+        block.value_follows = value_next;
+        table[index] = block;
+    }
+    return table;
+}
+constexpr std::array<SkipBlock, 512> skip_table = make_skip_table();
+
+// Bit k set for each byte k (in memory order) of a little-endian word that has
+// its top bit set in `flags` (a word of top bits only).
+constexpr unsigned gather_flags(Word flags) {
+    return static_cast<unsigned>(((flags >> 7) * 0x0102040810204080u) >> 56);
+}
+static_assert(gather_flags(0x0000000000000080u) == 0x01);
+static_assert(gather_flags(0x8000000000000080u) == 0x81);
+static_assert(gather_flags(0x0080008000800080u) == 0x55);
+static_assert(gather_flags(top_bits) == 0xFF);
+
+// The sum of a word's bytes.
+constexpr unsigned byte_sum(Word bytes) {
+    const Word pairs = (bytes & 0x00FF00FF00FF00FFu) + ((bytes >> 8) & 0x00FF00FF00FF00FFu);
+    return static_cast<unsigned>((pairs * 0x0001000100010001u) >> 48);
+}
+static_assert(byte_sum(0x3F3F3F3F3F3F3F3Fu) == 8 * 63);
+
+struct SkipResult {
+    std::size_t position;  // the first byte not skipped: a token begins there
+    std::size_t pixel;     // the pixel that token begins at
+};
+
+// Skips whole tokens from data[position] (which begins at `pixel`) on, as long
+// as they end at or before pixel `target`; stops early when eight bytes are no
+// longer left. Only on little-endian hosts, where the table's byte order holds;
+// elsewhere it skips nothing and the tokens are decoded instead.
+SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position, std::size_t pixel,
+                       std::size_t target) {
+    if constexpr (std::endian::native != std::endian::little) return {position, pixel};
+    unsigned value_next = 0;
+    while (position + word_bytes <= data.size()) {
+        const Word word = load_word(data, position);
+        const SkipBlock& block = skip_table[gather_flags(word & (word << 1) & top_bits) | (value_next << 8)];
+        const std::size_t pixels = block.single_pixels + byte_sum(word & block.run_bytes & (byte_ones * run_count_mask));
+        if (pixel + pixels > target) break;
+        pixel += pixels;
+        position += word_bytes;
+        value_next = block.value_follows ? 1 : 0;
+    }
+    if (value_next) {
+        // The last block skipped ended with a run byte: its token begins there.
+        --position;
+        pixel -= data[position] & run_count_mask;
+    }
+    return {position, pixel};
+}
+
 // Decodes the pixel data as it comes, in pieces of any size, into rows of the
 // canvas, until the picture or the canvas's 200 rows are complete.
 //
@@ -86,10 +169,17 @@ std::size_t first_flagged_byte(Word flags) {
 // the row is complete.
 class PixelDecoder {
 public:
-    PixelDecoder(const PcxHeader& header, Canvas* canvas)
+    // Only the rows and columns of `area` reach the canvas: the pixel data before
+    // its first row and right of its last column is skipped over, and decoding
+    // ends with its last row.
+    PixelDecoder(const PcxHeader& header, Canvas* canvas, const CanvasArea& area)
         : canvas_(canvas),
-          rows_(header.width > 0 && header.height > 0 ? std::min(header.height, canvas_height) : 0),
-          kept_(static_cast<std::size_t>(std::clamp(header.width, 0, canvas_width))),
+          top_(std::clamp(area.top, 0, canvas_height)),
+          bottom_(std::clamp(area.top + std::max(area.height, 0), top_, canvas_height)),
+          left_(static_cast<std::size_t>(std::clamp(area.left, 0, canvas_width))),
+          rows_(header.width > 0 && header.height > 0 ? std::min({header.height, canvas_height, bottom_}) : 0),
+          kept_(static_cast<std::size_t>(
+              std::clamp(std::min(header.width, area.left + std::max(area.width, 0)), 0, canvas_width))),
           row_length_(static_cast<std::size_t>(std::max(header.bytes_per_line, 1))) {}
 
     bool complete() const { return y_ >= rows_; }
@@ -113,7 +203,30 @@ public:
         const int rows = rows_;
         std::size_t x = x_;  // below row_length at the top of the loop
         int y = y_;
+        const auto skipped_rows = std::min(top_, rows);
         while (i < data.size() && y < rows) {
+            // Up to the area's first row, or past its last column: nothing to keep.
+            if (y < skipped_rows || x >= kept) {
+                const std::size_t pixel = static_cast<std::size_t>(y) * row_length + x;
+                const std::size_t target =
+                    y < skipped_rows ? static_cast<std::size_t>(skipped_rows) * row_length : pixel - x + row_length;
+                const SkipResult skip = skip_pixels(data, i, pixel, target);
+                i = skip.position;
+                if (y < skipped_rows) {
+                    y = static_cast<int>(skip.pixel / row_length);
+                    x = skip.pixel % row_length;
+                } else {
+                    x += skip.pixel - pixel;
+                    if (x == row_length) {
+                        y_ = y;
+                        finish_row();
+                        x = 0;
+                        y = y_;
+                        continue;
+                    }
+                }
+                if (i == data.size()) break;
+            }
             // The common tokens, in the open part of a row with a word of data
             // ahead: a stretch of up to eight single pixels, or a run.
             while (i + word_bytes <= data.size()) {
@@ -199,9 +312,10 @@ public:
 private:
     // Copies the row into the canvas and starts the next one.
     void finish_row() {
-        if (canvas_) {
-            std::copy_n(row_.begin(), kept_,
-                        std::span<std::uint8_t>(*canvas_).subspan(static_cast<std::size_t>(y_) * canvas_width).begin());
+        if (canvas_ && y_ >= top_ && y_ < bottom_ && left_ < kept_) {
+            const auto row = std::span<std::uint8_t>(*canvas_).subspan(static_cast<std::size_t>(y_) * canvas_width);
+            std::copy(row_.begin() + static_cast<std::ptrdiff_t>(left_), row_.begin() + static_cast<std::ptrdiff_t>(kept_),
+                      row.begin() + static_cast<std::ptrdiff_t>(left_));
         }
         x_ = 0;
         ++y_;
@@ -234,8 +348,11 @@ private:
     }
 
     Canvas* canvas_;
-    const int rows_;
-    const std::size_t kept_;        // columns that reach the canvas
+    const int top_;             // the area's rows
+    const int bottom_;
+    const std::size_t left_;    // its first column
+    const int rows_;            // rows to decode
+    const std::size_t kept_;    // columns decoded into the row buffer
     const std::size_t row_length_;  // bytes of one encoded row
     std::size_t x_ = 0;
     int y_ = 0;
@@ -243,15 +360,29 @@ private:
     std::array<std::uint8_t, canvas_width + word_bytes> row_{};
 };
 
+// Reads up to out.size() bytes from `offset` on; a read error ends the data as
+// the end of the file does.
+std::size_t read_at(int fd, std::span<std::uint8_t> out, std::size_t offset) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 // Pixel data from the file read a block at a time, for when the whole-file buffer
 // cannot be had.
-void decode_pixels_from_file(std::FILE* file, const PcxHeader& header, Canvas* canvas) {
-    PixelDecoder decoder(header, canvas);
-    std::fseek(file, header_bytes, SEEK_SET);
+void decode_pixels_from_file(int fd, const PcxHeader& header, Canvas* canvas, const CanvasArea& area) {
+    PixelDecoder decoder(header, canvas, area);
     std::uint8_t block[4096];
+    std::size_t offset = header_bytes;
     std::size_t got;
-    while (!decoder.complete() && (got = std::fread(block, 1, sizeof block, file)) > 0) {
+    while (!decoder.complete() && (got = read_at(fd, block, offset)) > 0) {
         decoder.feed(std::span<const std::uint8_t>(block, got));
+        offset += got;
     }
     decoder.finish();
 }
@@ -260,10 +391,11 @@ void convert_palette(std::span<const std::uint8_t> colours, Palette& palette) {
     for (std::size_t i = 0; i < palette_bytes; ++i) palette[i] = static_cast<std::uint8_t>(colours[i] >> 2);
 }
 
-// decode_pcx on a canvas that is already clear.
-void decode_into_clear_canvas(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette) {
+// decode_pcx on a canvas that is already clear, keeping `area`.
+void decode_into_clear_canvas(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette,
+                              const CanvasArea& area) {
     const PcxHeader header = parse_header(file.first(std::min(file.size(), header_bytes)));
-    PixelDecoder decoder(header, canvas);
+    PixelDecoder decoder(header, canvas, area);
     if (file.size() > header_bytes) decoder.feed(file.subspan(header_bytes));
     decoder.finish();
     if (palette && file.size() >= header_bytes + palette_bytes) {
@@ -278,44 +410,49 @@ std::unique_ptr<std::uint8_t[]> default_pcx_buffer_allocator(std::size_t size) {
 }
 
 void decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette) {
+    decode_pcx_area(file, canvas, palette, CanvasArea{});
+}
+
+void decode_pcx_area(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette, const CanvasArea& area) {
     if (canvas) canvas->fill(0);
-    decode_into_clear_canvas(file, canvas, palette);
+    decode_into_clear_canvas(file, canvas, palette, area);
 }
 
 bool load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBufferAllocator allocate) {
+    return load_pcx_area(path, canvas, palette, CanvasArea{}, allocate);
+}
+
+bool load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
+                   PcxBufferAllocator allocate) {
     if (canvas) canvas->fill(0);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     struct Closer {
-        std::FILE* f;
-        ~Closer() { std::fclose(f); }
-    } closer{file};
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     // A directory opens here but is no picture (and has no usable length).
     struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return false;
 
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-    if (length < 0) length = 0;
-    const auto size = static_cast<std::size_t>(length);
+    // The length as seeking to the end tells it: 0 for what cannot seek.
+    const off_t length = ::lseek(fd, 0, SEEK_END);
+    const auto size = static_cast<std::size_t>(std::max<off_t>(length, 0));
 
     if (auto buffer = allocate(size)) {
-        std::fseek(file, 0, SEEK_SET);
-        const std::size_t got = std::fread(buffer.get(), 1, size, file);
-        decode_into_clear_canvas(std::span<const std::uint8_t>(buffer.get(), got), canvas, palette);
+        const std::size_t got = read_at(fd, std::span<std::uint8_t>(buffer.get(), size), 0);
+        decode_into_clear_canvas(std::span<const std::uint8_t>(buffer.get(), got), canvas, palette, area);
         return true;
     }
 
     // Not enough memory for the whole file: decode straight from the file.
     std::uint8_t header_bytes_read[header_bytes] = {};
-    std::fseek(file, 0, SEEK_SET);
-    const std::size_t header_got = std::fread(header_bytes_read, 1, header_bytes, file);
+    const std::size_t header_got = read_at(fd, header_bytes_read, 0);
     const PcxHeader header = parse_header(std::span<const std::uint8_t>(header_bytes_read, header_got));
-    decode_pixels_from_file(file, header, canvas);
+    decode_pixels_from_file(fd, header, canvas, area);
     if (palette && size >= header_bytes + palette_bytes) {
         std::uint8_t colours[palette_bytes];
-        std::fseek(file, length - static_cast<long>(palette_bytes), SEEK_SET);
-        if (std::fread(colours, 1, palette_bytes, file) == palette_bytes) convert_palette(colours, *palette);
+        if (read_at(fd, colours, size - palette_bytes) == palette_bytes) convert_palette(colours, *palette);
     }
     return true;
 }

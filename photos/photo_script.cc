@@ -72,24 +72,15 @@ void PhotoScript::filename(const ScriptReader& script) {
 
     // The photo path carries its own separator: the name is glued on as it stands.
     const std::string picture_path = photo_path_ + script.value_text();
-    // A picture that cannot be opened leaves the screen clear and the palette of
-    // the picture before; the photo then gets an empty sprite.
-    load_pcx(picture_path, &display_.canvas(), &palette_);
-    mask_to_photo_area();
+    // The picture is loaded masked to the photo area: everything else on the
+    // screen is 0. A picture that cannot be opened leaves the screen clear and
+    // the palette of the picture before; the photo then gets an empty sprite.
+    load_pcx_area(picture_path, &display_.canvas(), &palette_, photo_area);
     display_.load_palette(palette_);
     display_.show(current_number_);
 
     photo->sprite->cut(display_.canvas(), 0, 0, photo_cut_width, photo_cut_height, picture_path);
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
-}
-
-void PhotoScript::mask_to_photo_area() {
-    Canvas& canvas = display_.canvas();
-    std::fill_n(canvas.begin(), static_cast<std::size_t>(photo_area_top) * canvas_width, 0);
-    for (int row = photo_area_top; row < canvas_height; ++row) {
-        const std::size_t start = static_cast<std::size_t>(row) * canvas_width + photo_area_width;
-        std::fill_n(canvas.begin() + static_cast<std::ptrdiff_t>(start), canvas_width - photo_area_width, 0);
-    }
 }
 
 namespace {

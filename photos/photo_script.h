@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "common/canvas.h"
+#include "common/pcx.h"
 #include "common/diagnostics.h"
 #include "common/script_reader.h"
 #include "common/sprite.h"
@@ -28,6 +29,7 @@ namespace corvanta::photos {
 // masked to 0 before the sprite is cut.
 inline constexpr int photo_area_width = 140;
 inline constexpr int photo_area_top = 120;
+inline constexpr CanvasArea photo_area{0, photo_area_top, photo_area_width, canvas_height - photo_area_top};
 
 // The cut searches columns 0-318 and rows 0-198: one column and one row short of
 // the screen. A picture reaching row 198 still carries row 199 in its stream.
@@ -62,7 +64,6 @@ private:
 
     // The record that per-photo lines act on, or null before the first PHOTO NUMBER.
     PhotoRecord* current_photo();
-    void mask_to_photo_area();
 
     Display& display_;
     Diagnostics& diagnostics_;
