@@ -12,8 +12,13 @@ void OutputImage::write(std::span<const std::uint8_t> data) {
         bytes_.resize(pos_);
         return;
     }
-    if (bytes_.size() < pos_ + data.size()) bytes_.resize(pos_ + data.size());
-    std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    // Bytes over the current end are copied in place; the rest is appended
+    // (after zeros up to the position, when it lies beyond the end) without
+    // first being set to zero.
+    if (bytes_.size() < pos_) bytes_.resize(pos_);
+    const std::size_t overlap = std::min(data.size(), bytes_.size() - pos_);
+    std::copy_n(data.begin(), overlap, bytes_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    bytes_.insert(bytes_.end(), data.begin() + static_cast<std::ptrdiff_t>(overlap), data.end());
     pos_ += data.size();
 }
 

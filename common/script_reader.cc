@@ -136,10 +136,6 @@ std::string ScriptReader::value_text() const {
     return line_.substr(value_column_);
 }
 
-bool keyword_matches(std::string_view text, std::string_view keyword) {
-    return text.substr(0, keyword.size()) == keyword;
-}
-
 bool is_significant_line(std::string_view text) {
     if (!text.empty() && text.front() == '/') return false;
     for (const char c : text) {

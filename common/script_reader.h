@@ -85,8 +85,12 @@ private:
     int value_line_number_ = 0;
 };
 
-// True when `text` begins with `keyword` (same case; nothing skipped).
-bool keyword_matches(std::string_view text, std::string_view keyword);
+// True when `text` begins with `keyword` (same case; nothing skipped). Most texts
+// differ from a keyword in their first byte, which is compared first.
+inline bool keyword_matches(std::string_view text, std::string_view keyword) {
+    return text.size() >= keyword.size() &&
+           (keyword.empty() || (text.front() == keyword.front() && text.substr(0, keyword.size()) == keyword));
+}
 
 // False for empty lines, lines of blanks and control bytes (bytes 128-255 count as
 // blanks) and comment lines beginning with "/".

@@ -66,7 +66,7 @@ private:
     PhotoRecord* current_photo();
 
     Display& display_;
-    Diagnostics& diagnostics_;
+    [[maybe_unused]] Diagnostics& diagnostics_;
     PhotoTable photos_;
     int photo_count_ = 0;
     int current_number_ = -1;
