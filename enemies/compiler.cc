@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "common/error.h"
@@ -30,26 +31,31 @@ namespace {
 
 // The rows of the keyword table grouped by their keyword's first byte, each group
 // in table order: a line is only tested against the keywords that can begin it.
-// Each row's first eight bytes are kept as a word with a mask, so that most tests
-// are one comparison of the line's first eight bytes.
+// A keyword is kept as words of eight bytes with masks over its bytes, and a line
+// as its first bytes in words, zeros after its end (a line holds no zero byte):
+// a test is then one or a few word comparisons.
 using Word = std::uint64_t;
 constexpr std::size_t word_bytes = sizeof(Word);
+constexpr std::size_t head_words = 3;  // the longest keyword has 24 bytes
+using Head = std::array<Word, head_words>;
 
-Word first_bytes(std::string_view text) {
-    Word word = 0;
-    std::memcpy(&word, text.data(), std::min(text.size(), word_bytes));
-    return word;
+Head head_of(std::string_view text) {
+    Head head{};
+    std::memcpy(head.data(), text.data(), std::min(text.size(), head_words * word_bytes));
+    return head;
 }
 
 struct IndexedKeyword {
-    Word head;  // the keyword's first bytes (at most eight), zeros after them
-    Word mask;  // ones over those bytes
+    Head head;  // the keyword's bytes, zeros after them
+    Head mask;  // ones over those bytes
+    std::size_t words;
     const Keyword* keyword;
 
-    // The whole keyword is compared only when its head matches and it is longer.
-    bool matches(Word line_head, std::string_view line) const {
-        return (line_head & mask) == head &&
-               (keyword->text.size() <= word_bytes || keyword_matches(line, keyword->text));
+    bool matches(const Head& line) const {
+        for (std::size_t k = 0; k < words; ++k) {
+            if ((line[k] & mask[k]) != head[k]) return false;
+        }
+        return true;
     }
 };
 
@@ -59,9 +65,11 @@ const KeywordIndex& keyword_index() {
     static const KeywordIndex index = [] {
         KeywordIndex rows;
         for (const Keyword& keyword : keyword_table) {
-            const Word head = first_bytes(keyword.text);
-            const Word mask = first_bytes(std::string(std::min(keyword.text.size(), word_bytes), '\xFF'));
-            rows[static_cast<unsigned char>(keyword.text.front())].push_back({head, mask, &keyword});
+            const std::size_t length = keyword.text.size();
+            if (length > head_words * word_bytes) throw std::logic_error("keyword too long for the index");
+            const IndexedKeyword row{head_of(keyword.text), head_of(std::string(length, '\xFF')),
+                                     (length + word_bytes - 1) / word_bytes, &keyword};
+            rows[static_cast<unsigned char>(keyword.text.front())].push_back(row);
         }
         return rows;
     }();
@@ -71,9 +79,9 @@ const KeywordIndex& keyword_index() {
 void dispatch(CompileState& state) {
     const std::string& line = state.reader.line();
     if (line.empty()) return;
-    const Word line_head = first_bytes(line);
+    const Head line_head = head_of(line);
     for (const IndexedKeyword& row : keyword_index()[static_cast<unsigned char>(line.front())]) {
-        if (!row.matches(line_head, line)) continue;
+        if (!row.matches(line_head)) continue;
         state.recognised = true;
         row.keyword->handler(state);
         if (state.stop_reading) return;
