@@ -8,12 +8,15 @@
 // the same output size. The two alternate run by run (which goes first changes
 // from pair to pair) after a few warm-up runs of each.
 //
-// "ratio" prints, per workload, the median time of each and the median of the
-// pairwise ratios product / floor, against the target given after "=".
-// "shape" prints, per workload, the median time and the time per ITEM beyond the
-// first workload (the base, normally one of size 0): (t(N) - t(base)) / N, N
-// being the number at the end of the workload's name.
+// "ratio" prints, per workload, the median wall time of each and the median of
+// the pairwise ratios product / floor, against the target given after "="; and
+// the median processor time (user and system) of each, which the waits for the
+// disk do not blur.
+// "shape" prints, per workload, the same medians and the processor time per ITEM
+// beyond the first workload (the base, normally one of size 0):
+// (t(N) - t(base)) / N, N being the number at the end of the workload's name.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,9 +71,13 @@ Workload read_workload(const std::string& root, const std::string& name) {
     return workload;
 }
 
-// Runs `argv` in `directory` with standard output thrown away; returns the wall
-// time in seconds from the start of the process to its end.
-double run(const std::string& directory, const std::vector<std::string>& argv) {
+struct RunTime {
+    double wall = 0;       // seconds from the start of the process to its end
+    double processor = 0;  // seconds of user and system time
+};
+
+// Runs `argv` in `directory` with standard output thrown away.
+RunTime run(const std::string& directory, const std::vector<std::string>& argv) {
     std::vector<char*> pointers;
     for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
     pointers.push_back(nullptr);
@@ -85,14 +92,16 @@ double run(const std::string& directory, const std::vector<std::string>& argv) {
         _exit(127);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) die(std::string("cannot wait: ") + std::strerror(errno));
     }
     const auto end = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         die("'" + argv[0] + "' failed in " + directory + " (status " + std::to_string(status) + ")");
     }
-    return std::chrono::duration<double>(end - start).count();
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return {std::chrono::duration<double>(end - start).count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 double median(std::vector<double> values) {
@@ -102,9 +111,11 @@ double median(std::vector<double> values) {
 }
 
 struct Timing {
-    double product = 0;  // median seconds
+    double product = 0;  // median wall seconds
     double floor = 0;
-    double ratio = 0;  // median of the pairwise ratios
+    double ratio = 0;  // median of the pairwise ratios of wall times
+    double product_processor = 0;  // median processor seconds
+    double floor_processor = 0;
 };
 
 struct Settings {
@@ -128,9 +139,9 @@ Timing time_workload(const Settings& settings, const Workload& workload) {
     floor.insert(floor.end(), workload.inputs.begin(), workload.inputs.end());
     for (int i = 0; i < settings.warmup; ++i) run(workload.directory, floor);
 
-    std::vector<double> products, floors, ratios;
+    std::vector<double> products, floors, ratios, product_processors, floor_processors;
     for (int i = 0; i < settings.pairs; ++i) {
-        double p, f;
+        RunTime p, f;
         if (i % 2 == 0) {
             p = run(workload.directory, product);
             f = run(workload.directory, floor);
@@ -138,12 +149,14 @@ Timing time_workload(const Settings& settings, const Workload& workload) {
             f = run(workload.directory, floor);
             p = run(workload.directory, product);
         }
-        products.push_back(p);
-        floors.push_back(f);
-        ratios.push_back(p / f);
+        products.push_back(p.wall);
+        floors.push_back(f.wall);
+        ratios.push_back(p.wall / f.wall);
+        product_processors.push_back(p.processor);
+        floor_processors.push_back(f.processor);
     }
     std::remove((workload.directory + "/floor-" + workload.output).c_str());
-    return {median(products), median(floors), median(ratios)};
+    return {median(products), median(floors), median(ratios), median(product_processors), median(floor_processors)};
 }
 
 int trailing_number(const std::string& name) {
@@ -152,8 +165,21 @@ int trailing_number(const std::string& name) {
     return start < name.size() ? std::atoi(name.c_str() + start) : 0;
 }
 
+// Columns: wall times, their ratio and target, then processor times.
+void print_header(const char* last, const std::string& extra = "") {
+    std::printf("%-18s %10s %10s %14s %9s   %12s %12s   %s\n", "workload", "product", "I/O floor", "product/floor",
+                last, "product cpu", "floor cpu", extra.c_str());
+}
+void print_timing(const std::string& name, const Timing& timing) {
+    std::printf("%-18s %7.2f ms %7.2f ms %13.2fx", name.c_str(), timing.product * 1e3, timing.floor * 1e3,
+                timing.ratio);
+}
+void print_processor(const Timing& timing) {
+    std::printf("   %9.2f ms %9.2f ms", timing.product_processor * 1e3, timing.floor_processor * 1e3);
+}
+
 int ratio_table(const Settings& settings, const std::vector<std::string>& specs) {
-    std::printf("%-18s %12s %12s %15s %9s\n", "workload", "product", "I/O floor", "product/floor", "target");
+    print_header("target");
     int missed = 0;
     for (const std::string& spec : specs) {
         const auto equals = spec.find('=');
@@ -163,28 +189,30 @@ int ratio_table(const Settings& settings, const std::vector<std::string>& specs)
         const Timing timing = time_workload(settings, workload);
         const bool met = timing.ratio <= target;
         if (!met) ++missed;
-        std::printf("%-18s %9.2f ms %9.2f ms %14.2fx %7.2fx%s\n", workload.name.c_str(), timing.product * 1e3,
-                    timing.floor * 1e3, timing.ratio, target, met ? "" : "  (missed)");
+        print_timing(workload.name, timing);
+        std::printf(" %8.2fx", target);
+        print_processor(timing);
+        std::printf("%s\n", met ? "" : "  (target missed)");
         std::fflush(stdout);
     }
     return missed;
 }
 
 int shape_table(const Settings& settings, const std::string& item, const std::vector<std::string>& names) {
-    std::printf("%-18s %12s %12s %15s %16s\n", "workload", "product", "I/O floor", "product/floor",
-                ("ms per " + item).c_str());
+    print_header("", "cpu ms per " + item + " over the base");
     double base = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Workload workload = read_workload(settings.root, names[i]);
         const Timing timing = time_workload(settings, workload);
         const int items = trailing_number(workload.name);
-        std::printf("%-18s %9.2f ms %9.2f ms %14.2fx", workload.name.c_str(), timing.product * 1e3,
-                    timing.floor * 1e3, timing.ratio);
+        print_timing(workload.name, timing);
+        std::printf(" %9s", "");
+        print_processor(timing);
         if (i == 0) {
-            base = timing.product;
-            std::printf(" %16s\n", "(base)");
+            base = timing.product_processor;
+            std::printf("   (base)\n");
         } else {
-            std::printf(" %16.3f\n", items > 0 ? (timing.product - base) * 1e3 / items : 0.0);
+            std::printf("   %.3f\n", items > 0 ? (timing.product_processor - base) * 1e3 / items : 0.0);
         }
         std::fflush(stdout);
     }
