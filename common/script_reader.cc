@@ -58,7 +58,7 @@ bool ScriptReader::open(const std::string& path) {
 
 void ScriptReader::open_text(std::string_view contents) {
     auto buffer = std::make_unique_for_overwrite<char[]>(contents.size() + 1);
-    std::memcpy(buffer.get(), contents.data(), contents.size());
+    std::copy(contents.begin(), contents.end(), buffer.get());
     use_input(std::move(buffer), contents.size());
 }
 

@@ -85,7 +85,7 @@ std::size_t find_last_opaque(std::span<const std::uint8_t> pixels) {
 // comparison instead of pixel by pixel.
 bool all_zero(std::span<const std::uint8_t> pixels) {
     static constexpr std::uint8_t zeros[canvas_width] = {};
-    return pixels.size() <= canvas_width && std::memcmp(pixels.data(), zeros, pixels.size()) == 0;
+    return pixels.empty() || (pixels.size() <= canvas_width && std::memcmp(pixels.data(), zeros, pixels.size()) == 0);
 }
 
 // Columns first..last (inclusive, canvas columns, possibly outside it) of
