@@ -115,12 +115,14 @@ static_assert(gather_flags(0x8000000000000080u) == 0x81);
 static_assert(gather_flags(0x0080008000800080u) == 0x55);
 static_assert(gather_flags(top_bits) == 0xFF);
 
-// The sum of a word's bytes.
-constexpr unsigned byte_sum(Word bytes) {
-    const Word pairs = (bytes & 0x00FF00FF00FF00FFu) + ((bytes >> 8) & 0x00FF00FF00FF00FFu);
-    return static_cast<unsigned>((pairs * 0x0001000100010001u) >> 48);
+// A word's bytes added in pairs: four 16-bit sums. For counts of at most 63 a
+// lane holds at most 126, so the lanes of several words can be added up before
+// lane_sum adds the four lanes.
+constexpr Word byte_pairs(Word bytes) {
+    return (bytes & 0x00FF00FF00FF00FFu) + ((bytes >> 8) & 0x00FF00FF00FF00FFu);
 }
-static_assert(byte_sum(0x3F3F3F3F3F3F3F3Fu) == 8 * 63);
+constexpr unsigned lane_sum(Word lanes) { return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48); }
+static_assert(lane_sum(byte_pairs(0x3F3F3F3F3F3F3F3Fu) * 4) == 4 * 8 * 63);
 
 struct SkipResult {
     std::size_t position;  // the first byte not skipped: a token begins there
@@ -134,11 +136,32 @@ struct SkipResult {
 SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position, std::size_t pixel,
                        std::size_t target) {
     if constexpr (std::endian::native != std::endian::little) return {position, pixel};
+    constexpr Word counts = byte_ones * run_count_mask;
+    constexpr std::size_t group_bytes = 4 * word_bytes;
     unsigned value_next = 0;
+    // Four blocks at a time while they stay short of the target...
+    while (position + group_bytes <= data.size()) {
+        unsigned next = value_next;
+        std::size_t single_pixels = 0;
+        Word run_lanes = 0;
+        for (std::size_t k = 0; k < group_bytes; k += word_bytes) {
+            const Word word = load_word(data, position + k);
+            const SkipBlock& block = skip_table[gather_flags(word & (word << 1) & top_bits) | (next << 8)];
+            single_pixels += block.single_pixels;
+            run_lanes += byte_pairs(word & block.run_bytes & counts);
+            next = block.value_follows ? 1 : 0;
+        }
+        const std::size_t pixels = single_pixels + lane_sum(run_lanes);
+        if (pixel + pixels > target) break;
+        pixel += pixels;
+        position += group_bytes;
+        value_next = next;
+    }
+    // ...then one at a time.
     while (position + word_bytes <= data.size()) {
         const Word word = load_word(data, position);
         const SkipBlock& block = skip_table[gather_flags(word & (word << 1) & top_bits) | (value_next << 8)];
-        const std::size_t pixels = block.single_pixels + byte_sum(word & block.run_bytes & (byte_ones * run_count_mask));
+        const std::size_t pixels = block.single_pixels + lane_sum(byte_pairs(word & block.run_bytes & counts));
         if (pixel + pixels > target) break;
         pixel += pixels;
         position += word_bytes;
