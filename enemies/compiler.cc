@@ -29,8 +29,9 @@ void CompileState::warn_text_cut(int kept) {
 
 namespace {
 
-// The rows of the keyword table grouped by their keyword's first byte, each group
-// in table order: a line is only tested against the keywords that can begin it.
+// The rows of the keyword table grouped by their keyword's first two bytes, each
+// group in table order: a line is only tested against the keywords that can
+// begin it.
 // A keyword is kept as words of eight bytes with masks over its bytes, and a line
 // as its first bytes in words, zeros after its end (a line holds no zero byte):
 // a test is then one or a few word comparisons.
@@ -59,32 +60,46 @@ struct IndexedKeyword {
     }
 };
 
-using KeywordIndex = std::array<std::vector<IndexedKeyword>, 256>;
+// The rows whose keyword begins with a given second byte; the index holds these
+// groups under the keyword's first byte.
+struct KeywordGroup {
+    char second;
+    std::vector<IndexedKeyword> rows;
+};
+using KeywordIndex = std::array<std::vector<KeywordGroup>, 256>;
 
 const KeywordIndex& keyword_index() {
     static const KeywordIndex index = [] {
-        KeywordIndex rows;
+        KeywordIndex groups;
         for (const Keyword& keyword : keyword_table) {
             const std::size_t length = keyword.text.size();
-            if (length > head_words * word_bytes) throw std::logic_error("keyword too long for the index");
+            if (length < 2 || length > head_words * word_bytes) throw std::logic_error("keyword length outside the index");
             const IndexedKeyword row{head_of(keyword.text), head_of(std::string(length, '\xFF')),
                                      (length + word_bytes - 1) / word_bytes, &keyword};
-            rows[static_cast<unsigned char>(keyword.text.front())].push_back(row);
+            auto& by_second = groups[static_cast<unsigned char>(keyword.text[0])];
+            auto group = std::find_if(by_second.begin(), by_second.end(),
+                                      [&](const KeywordGroup& g) { return g.second == keyword.text[1]; });
+            if (group == by_second.end()) group = by_second.insert(by_second.end(), KeywordGroup{keyword.text[1], {}});
+            group->rows.push_back(row);
         }
-        return rows;
+        return groups;
     }();
     return index;
 }
 
 void dispatch(CompileState& state) {
     const std::string& line = state.reader.line();
-    if (line.empty()) return;
+    if (line.size() < 2) return;  // every keyword is longer
     const Head line_head = head_of(line);
-    for (const IndexedKeyword& row : keyword_index()[static_cast<unsigned char>(line.front())]) {
-        if (!row.matches(line_head)) continue;
-        state.recognised = true;
-        row.keyword->handler(state);
-        if (state.stop_reading) return;
+    for (const KeywordGroup& group : keyword_index()[static_cast<unsigned char>(line[0])]) {
+        if (group.second != line[1]) continue;
+        for (const IndexedKeyword& row : group.rows) {
+            if (!row.matches(line_head)) continue;
+            state.recognised = true;
+            row.keyword->handler(state);
+            if (state.stop_reading) return;
+        }
+        return;
     }
 }
 
