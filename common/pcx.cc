@@ -456,10 +456,12 @@ bool load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, co
     } closer{fd};
     // A directory opens here but is no picture (and has no usable length).
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return false;
+    const bool known = ::fstat(fd, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) return false;
 
-    // The length as seeking to the end tells it: 0 for what cannot seek.
-    const off_t length = ::lseek(fd, 0, SEEK_END);
+    // The length as seeking to the end tells it (a regular file's size says the
+    // same without the call): 0 for what cannot seek.
+    const off_t length = known && S_ISREG(info.st_mode) ? info.st_size : ::lseek(fd, 0, SEEK_END);
     const auto size = static_cast<std::size_t>(std::max<off_t>(length, 0));
 
     if (auto buffer = allocate(size)) {
