@@ -238,6 +238,7 @@ public:
                 if (y < skipped_rows) {
                     y = static_cast<int>(skip.pixel / row_length);
                     x = skip.pixel % row_length;
+                    if (y >= rows) break;  // the picture ended before the area began
                 } else {
                     x += skip.pixel - pixel;
                     if (x == row_length) {

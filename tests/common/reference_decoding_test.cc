@@ -141,6 +141,7 @@ const CanvasArea test_areas[] = {
     {100, 199, 220, 1},
     {300, 0, 20, 200},
     {0, 0, 0, 0},
+    {0, 10, 5, 60},  // below the short pictures, within reach of a run that ends them
 };
 
 TEST(ReferenceDecoding, DecodePcxMatchesTheByteByByteReference) {
@@ -173,6 +174,28 @@ TEST(ReferenceDecoding, AnAreaLoadsLikeTheWholePictureMaskedToIt) {
             ASSERT_TRUE(actual == expected);
         }
     }
+}
+
+// Found by fuzzing: a picture one pixel wide and seven rows tall, whose data goes
+// on after its last row with a run of 44. Counting through the rows above an
+// area that begins below the picture ended exactly with the picture, and the
+// decoding must stop there: the run is never fetched.
+TEST(ReferenceDecoding, DecodingStopsWithThePictureAboveTheArea) {
+    Bytes file(128, 0);
+    file[0] = 10, file[1] = 5, file[2] = 1, file[3] = 8;
+    file[10] = 6;  // ymax: 7 rows; xmax 0: 1 column; bytes per line 0
+    const Bytes data = {0x90, 0xC3, 0xD6, 0x8D, 0xC0, 0x19, 0x4F, 0x7C, 0xEC, 0xC6, 0xED, 0xED, 0xC3, 0xEB, 0xEB, 0xC0};
+    file.insert(file.end(), data.begin(), data.end());
+    Canvas expected;
+    Palette palette{};
+    reference_decode(file, expected, palette);
+    const CanvasArea area{0, 50, 26, 16};
+    mask_to(expected, area);
+    Canvas actual;
+    actual.fill(0xEE);
+    decode_pcx_area(file, &actual, nullptr, area);
+    EXPECT_TRUE(actual == expected);
+    EXPECT_TRUE(std::all_of(actual.begin(), actual.end(), [](std::uint8_t v) { return v == 0; }));
 }
 
 // From a file, with and without the whole-file buffer: the fallback reads blocks
