@@ -25,6 +25,12 @@ void OutputImage::write(std::span<const std::uint8_t> data) {
 void OutputImage::write_le(std::uint32_t value, std::size_t width) {
     std::uint8_t field[4];
     put_le(field, value, width);
+    if (pos_ == bytes_.size() && width > 0 && width <= sizeof field) {
+        // Appending a field, by far the most common write: byte by byte.
+        for (std::size_t i = 0; i < width; ++i) bytes_.push_back(field[i]);
+        pos_ += width;
+        return;
+    }
     write(std::span<const std::uint8_t>(field, width));
 }
 

@@ -127,6 +127,10 @@ OutputImage compile_tournament(const CompileOptions& options, Console& console) 
 
 OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagnostics) {
     CompileState state(options, diagnostics);
+    // A full tournament file takes well under this; room for it up front spares
+    // the copies of an image that grows as it is written.
+    constexpr std::size_t usual_file_bytes = std::size_t{1} << 20;
+    state.output.reserve(usual_file_bytes);
     if (options.script_text) {
         state.reader.open_text(*options.script_text);
     } else if (!state.reader.open(options.script_path)) {

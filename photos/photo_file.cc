@@ -27,6 +27,15 @@ void write_photo_file(OutputImage& out, PhotoTable& photos, int count) {
     const std::size_t table_bytes = photo_file_entry_bytes * static_cast<std::size_t>(count);
     std::vector<std::uint8_t> table(table_bytes);
 
+    // The file's length is known before it is written.
+    std::size_t file_bytes = photo_file_table_offset + table_bytes;
+    for (int n = 0; n < count; ++n) {
+        const PhotoRecord* record = photos[static_cast<std::size_t>(n)].get();
+        file_bytes += photo_record_base_bytes;
+        if (record && record->sprite) file_bytes += sprite_header_bytes + record->sprite->data().size();
+    }
+    out.reserve(file_bytes);
+
     // The records go straight to their place behind the table (the bytes before
     // them are 0 until the header and the table are written), each one's offset
     // noted as it is written...
