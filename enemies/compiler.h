@@ -48,7 +48,7 @@ struct CompileState {
     std::string robot_text;  // the value of the last "ROBOT" line, in capitals
 
     std::unique_ptr<Tournament> tournament = std::make_unique<Tournament>();
-    std::unique_ptr<Canvas> canvas = std::make_unique<Canvas>();
+    std::unique_ptr<Canvas> canvas = std::make_unique_for_overwrite<Canvas>();  // each load clears it
     LanguageFile language;
     OutputImage output;
 
