@@ -1,5 +1,6 @@
 // The shared toolkit's hot paths on a full-screen picture: decoding a 320 x 200
-// PCX file (from memory and from the file) and cutting its sprite.
+// PCX file (from memory, only its photo area, and from the file) and cutting its
+// sprite.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -34,6 +35,22 @@ void BM_DecodePcxFromMemory(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
 }
 BENCHMARK(BM_DecodePcxFromMemory)->Unit(benchmark::kMicrosecond);
+
+// What the photo compiler loads: only the photo area of the picture, the rest of
+// the pixel data counted through.
+void BM_DecodePcxPhotoAreaFromMemory(benchmark::State& state) {
+    const auto file = read_picture();
+    const corvanta::CanvasArea photo_area{0, 120, 140, 80};
+    corvanta::Canvas canvas;
+    corvanta::Palette palette;
+    for (auto _ : state) {
+        corvanta::decode_pcx_area(file, &canvas, &palette, photo_area);
+        benchmark::DoNotOptimize(canvas.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
+}
+BENCHMARK(BM_DecodePcxPhotoAreaFromMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadPcxFromFile(benchmark::State& state) {
     corvanta::Canvas canvas;

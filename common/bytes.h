@@ -5,6 +5,7 @@
 // raw, so the byte layout is the same on any host.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,17 +17,15 @@ namespace corvanta {
 // Fields are at most 4 bytes wide; wider requests stop there.
 // Stores the low `width` bytes of `value` at `out[0..width)`, least significant first.
 inline void put_le(std::span<std::uint8_t> out, std::uint32_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width && i < 4 && i < out.size(); ++i) {
-        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+    const std::size_t count = std::min({width, std::size_t{4}, out.size()});
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Reads `width` bytes least significant first; bytes outside `in` read as 0.
 inline std::uint32_t get_le(std::span<const std::uint8_t> in, std::size_t width) {
+    const std::size_t count = std::min({width, std::size_t{4}, in.size()});
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < width && i < 4 && i < in.size(); ++i) {
-        value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
-    }
+    for (std::size_t i = 0; i < count; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
     return value;
 }
 

@@ -12,14 +12,25 @@ void OutputImage::write(std::span<const std::uint8_t> data) {
         bytes_.resize(pos_);
         return;
     }
-    if (bytes_.size() < pos_ + data.size()) bytes_.resize(pos_ + data.size());
-    std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    // Bytes over the current end are copied in place; the rest is appended
+    // (after zeros up to the position, when it lies beyond the end) without
+    // first being set to zero.
+    if (bytes_.size() < pos_) bytes_.resize(pos_);
+    const std::size_t overlap = std::min(data.size(), bytes_.size() - pos_);
+    std::copy_n(data.begin(), overlap, bytes_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    bytes_.insert(bytes_.end(), data.begin() + static_cast<std::ptrdiff_t>(overlap), data.end());
     pos_ += data.size();
 }
 
 void OutputImage::write_le(std::uint32_t value, std::size_t width) {
     std::uint8_t field[4];
     put_le(field, value, width);
+    if (pos_ == bytes_.size() && width > 0 && width <= sizeof field) {
+        // Appending a field, by far the most common write: byte by byte.
+        for (std::size_t i = 0; i < width; ++i) bytes_.push_back(field[i]);
+        pos_ += width;
+        return;
+    }
     write(std::span<const std::uint8_t>(field, width));
 }
 

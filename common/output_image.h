@@ -16,6 +16,10 @@ namespace corvanta {
 
 class OutputImage {
 public:
+    // Makes room for an image of `size` bytes up front, so that one growing to
+    // that size is never moved.
+    void reserve(std::size_t size) { bytes_.reserve(size); }
+
     void seek(std::size_t position) { pos_ = position; }
     std::size_t tell() const { return pos_; }
     std::size_t size() const { return bytes_.size(); }

@@ -1,12 +1,17 @@
 #include "common/pcx.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <new>
-#include <vector>
+#include <optional>
+#include <utility>
 
 #include "common/bytes.h"
 
@@ -72,7 +77,8 @@ std::size_t pixel_data_end(std::size_t size, std::uint8_t byte_before_palette) {
 
 // The result of a decode whose header said `header.kind`: the data ran out before
 // the picture was complete, or went on into the palette; the palette is missing;
-// the picture is larger than the canvas.
+// the picture is larger than the canvas. `consumed` counts the file's bytes up to
+// the end of the last token decoded, header included.
 PcxResult classify(const PcxHeader& header, bool complete, std::size_t consumed, std::size_t size,
                    std::uint8_t byte_before_palette) {
     if (header.kind != PcxResult::ok) return header.kind;
@@ -83,96 +89,393 @@ PcxResult classify(const PcxHeader& header, bool complete, std::size_t consumed,
     return PcxResult::ok;
 }
 
-// Pixel data from the whole file held in memory.
-class MemorySource {
-public:
-    explicit MemorySource(std::span<const std::uint8_t> file) : reader_(file) { reader_.seek(header_bytes); }
-    std::uint8_t next() { return reader_.u8(); }
-    bool exhausted() const { return reader_.at_end(); }
-    std::size_t consumed() const { return reader_.position(); }
+// Eight bytes at a time, in memory order.
+using Word = std::uint64_t;
+constexpr std::size_t word_bytes = sizeof(Word);
+constexpr Word top_bits = 0x8080808080808080u;
+constexpr Word byte_ones = 0x0101010101010101u;
 
-private:
-    ByteReader reader_;
+Word load_word(std::span<const std::uint8_t> bytes, std::size_t at) {
+    Word word;
+    std::memcpy(&word, bytes.subspan(at, word_bytes).data(), word_bytes);
+    return word;
+}
+
+// Index of the first byte (in memory order) whose top bit is set in `flags`,
+// which has no other bits set; 8 when `flags` is 0.
+std::size_t first_flagged_byte(Word flags) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
+    }
+}
+
+// Skipping over pixel data that nothing keeps: only the number of pixels it puts
+// matters. Eight bytes are counted at a time, without following the tokens one
+// by one: a table gives, for the bytes of 192 and more in the block (and whether
+// the block begins with the value of a run byte that ended the block before),
+// which of them are run bytes, how many single pixels the block holds, and
+// whether its last byte is a run byte whose value begins the next block.
+struct SkipBlock {
+    Word run_bytes = 0;  // 0xFF in the bytes that are run bytes
+    std::uint8_t single_pixels = 0;
+    bool value_follows = false;
 };
 
-// Pixel data read byte by byte from the file, for when the whole-file buffer
-// cannot be had. Past the end it gives 0, as MemorySource does.
-class FileSource {
-public:
-    explicit FileSource(std::FILE* file) : file_(file) { std::fseek(file_, header_bytes, SEEK_SET); }
-    // Bytes of the file read so far, header included (0 when it cannot be told).
-    std::size_t consumed() const {
-        const long position = std::ftell(file_);
-        return position < 0 ? 0 : static_cast<std::size_t>(position);
-    }
-    std::uint8_t next() {
-        if (exhausted_) return 0;
-        const int c = std::fgetc(file_);
-        if (c == EOF) {
-            exhausted_ = true;
-            return 0;
-        }
-        return static_cast<std::uint8_t>(c);
-    }
-    bool exhausted() const { return exhausted_; }
-
-private:
-    std::FILE* file_;
-    bool exhausted_ = false;
-};
-
-// Decodes rows until the picture or the canvas's 200 rows are complete. A run may
-// carry over from one encoded row into the next; the row limit is tested only
-// before a byte is fetched, so a run that completes the last row still puts all of
-// its pixels (into the rows below, within the canvas). Padding bytes past the
-// width are dropped, and so are columns beyond the canvas. False when the data ran
-// out before the picture was complete.
-template <typename Source>
-bool decode_pixels(Source& source, const PcxHeader& header, Canvas* canvas) {
-    if (header.width <= 0 || header.height <= 0) return true;
-    const int rows = std::min(header.height, canvas_height);
-    const int kept_columns = std::min(header.width, canvas_width);
-    std::vector<std::uint8_t> row(canvas_width, 0);
-    int x = 0;
-    int y = 0;
-    auto put = [&](std::uint8_t value, int count) {
-        while (count > 0 && y < canvas_height) {
-            const int take = std::min(count, header.bytes_per_line - x);
-            if (x < kept_columns) {
-                const int visible = std::min(take, kept_columns - x);
-                std::fill_n(row.begin() + x, visible, value);
+constexpr std::array<SkipBlock, 512> make_skip_table() {
+    std::array<SkipBlock, 512> table{};
+    for (unsigned index = 0; index < table.size(); ++index) {
+        SkipBlock block;
+        bool value_next = index >= 256;
+        for (unsigned k = 0; k < word_bytes; ++k) {
+            if (value_next) {
+                value_next = false;
+            } else if ((index >> k) & 1) {
+                block.run_bytes |= Word{0xFF} << (8 * k);
+                value_next = true;
+            } else {
+                ++block.single_pixels;
             }
-            x += take;
-            count -= take;
-            if (x == header.bytes_per_line) {
-                if (canvas) {
-                    std::copy_n(row.begin(), kept_columns,
-                                canvas->begin() + static_cast<std::ptrdiff_t>(y) * canvas_width);
+        }
+        block.value_follows = value_next;
+        table[index] = block;
+    }
+    return table;
+}
+constexpr std::array<SkipBlock, 512> skip_table = make_skip_table();
+
+// Bit k set for each byte k (in memory order) of a little-endian word that has
+// its top bit set in `flags` (a word of top bits only).
+constexpr unsigned gather_flags(Word flags) {
+    return static_cast<unsigned>(((flags >> 7) * 0x0102040810204080u) >> 56);
+}
+static_assert(gather_flags(0x0000000000000080u) == 0x01);
+static_assert(gather_flags(0x8000000000000080u) == 0x81);
+static_assert(gather_flags(0x0080008000800080u) == 0x55);
+static_assert(gather_flags(top_bits) == 0xFF);
+
+// A word's bytes added in pairs: four 16-bit sums. For counts of at most 63 a
+// lane holds at most 126, so the lanes of several words can be added up before
+// lane_sum adds the four lanes.
+constexpr Word byte_pairs(Word bytes) {
+    return (bytes & 0x00FF00FF00FF00FFu) + ((bytes >> 8) & 0x00FF00FF00FF00FFu);
+}
+constexpr unsigned lane_sum(Word lanes) { return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48); }
+static_assert(lane_sum(byte_pairs(0x3F3F3F3F3F3F3F3Fu) * 4) == 4 * 8 * 63);
+
+struct SkipResult {
+    std::size_t position;  // the first byte not skipped: a token begins there
+    std::size_t pixel;     // the pixel that token begins at
+};
+
+// Skips whole tokens from data[position] (which begins at `pixel`) on, as long
+// as they end at or before pixel `target`; stops early when eight bytes are no
+// longer left. Only on little-endian hosts, where the table's byte order holds;
+// elsewhere it skips nothing and the tokens are decoded instead.
+SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position, std::size_t pixel,
+                       std::size_t target) {
+    if constexpr (std::endian::native != std::endian::little) return {position, pixel};
+    constexpr Word counts = byte_ones * run_count_mask;
+    constexpr std::size_t group_bytes = 4 * word_bytes;
+    unsigned value_next = 0;
+    // Four blocks at a time while they stay short of the target...
+    while (position + group_bytes <= data.size()) {
+        unsigned next = value_next;
+        std::size_t single_pixels = 0;
+        Word run_lanes = 0;
+        for (std::size_t k = 0; k < group_bytes; k += word_bytes) {
+            const Word word = load_word(data, position + k);
+            const SkipBlock& block = skip_table[gather_flags(word & (word << 1) & top_bits) | (next << 8)];
+            single_pixels += block.single_pixels;
+            run_lanes += byte_pairs(word & block.run_bytes & counts);
+            next = block.value_follows ? 1 : 0;
+        }
+        const std::size_t pixels = single_pixels + lane_sum(run_lanes);
+        if (pixel + pixels > target) break;
+        pixel += pixels;
+        position += group_bytes;
+        value_next = next;
+    }
+    // ...then one at a time.
+    while (position + word_bytes <= data.size()) {
+        const Word word = load_word(data, position);
+        const SkipBlock& block = skip_table[gather_flags(word & (word << 1) & top_bits) | (value_next << 8)];
+        const std::size_t pixels = block.single_pixels + lane_sum(byte_pairs(word & block.run_bytes & counts));
+        if (pixel + pixels > target) break;
+        pixel += pixels;
+        position += word_bytes;
+        value_next = block.value_follows ? 1 : 0;
+    }
+    if (value_next) {
+        // The last block skipped ended with a run byte: its token begins there.
+        --position;
+        pixel -= data[position] & run_count_mask;
+    }
+    return {position, pixel};
+}
+
+// Decodes the pixel data as it comes, in pieces of any size, into rows of the
+// canvas, until the picture or the canvas's 200 rows are complete.
+//
+// A run may carry over from one encoded row into the next; the row limit is
+// tested only before a byte is fetched, so a run that completes the last row still
+// puts all of its pixels (into the rows below, within the canvas). Padding bytes
+// past the width are dropped, and so are columns beyond the canvas.
+//
+// Each row is collected in a row buffer and goes into the canvas in one copy when
+// it is complete. A stretch of single pixels is taken a word at a time, one load
+// both finding the next run byte and storing the pixels before it; a run is
+// stored a word at a time. Those stores may reach up to a word past the end of
+// the stretch or run, never past the row buffer (which has a word of room behind
+// its last column), and whatever lands past the stretch is written again before
+// the row is complete.
+class PixelDecoder {
+public:
+    // Only the rows and columns of `area` reach the canvas: the pixel data before
+    // its first row and right of its last column is skipped over, and decoding
+    // ends with its last row.
+    PixelDecoder(const PcxHeader& header, Canvas* canvas, const CanvasArea& area)
+        : canvas_(canvas),
+          top_(std::clamp(area.top, 0, canvas_height)),
+          bottom_(std::clamp(area.top + std::max(area.height, 0), top_, canvas_height)),
+          left_(static_cast<std::size_t>(std::clamp(area.left, 0, canvas_width))),
+          rows_(header.width > 0 && header.height > 0 ? std::min({header.height, canvas_height, bottom_}) : 0),
+          kept_(static_cast<std::size_t>(
+              std::clamp(std::min(header.width, area.left + std::max(area.width, 0)), 0, canvas_width))),
+          row_length_(static_cast<std::size_t>(std::max(header.bytes_per_line, 1))) {}
+
+    bool complete() const { return y_ >= rows_; }
+    // Bytes of pixel data taken so far, up to the end of the last token decoded.
+    std::size_t consumed() const { return consumed_; }
+
+    // Decodes the next piece of the data.
+    void feed(std::span<const std::uint8_t> data) {
+        std::size_t i = 0;
+        if (pending_run_ && !data.empty()) {
+            // A run byte ended the previous piece: this piece begins with its value.
+            put_run(data[0], *pending_run_);
+            pending_run_.reset();
+            i = 1;
+        }
+        // The loops work on local copies: the row buffer's byte stores could
+        // otherwise alias the members and force them to be read again.
+        const std::size_t kept = kept_;
+        const std::size_t row_length = row_length_;
+        // Below this column a token can neither complete the row nor reach
+        // beyond the kept columns.
+        const std::size_t open_columns = std::min(kept, row_length);
+        const int rows = rows_;
+        std::size_t x = x_;  // below row_length at the top of the loop
+        int y = y_;
+        const auto skipped_rows = std::min(top_, rows);
+        while (i < data.size() && y < rows) {
+            // Up to the area's first row, or past its last column: nothing to keep.
+            if (y < skipped_rows || x >= kept) {
+                const std::size_t pixel = static_cast<std::size_t>(y) * row_length + x;
+                const std::size_t target =
+                    y < skipped_rows ? static_cast<std::size_t>(skipped_rows) * row_length : pixel - x + row_length;
+                const SkipResult skip = skip_pixels(data, i, pixel, target);
+                i = skip.position;
+                if (y < skipped_rows) {
+                    y = static_cast<int>(skip.pixel / row_length);
+                    x = skip.pixel % row_length;
+                    if (y >= rows) break;  // the picture ended before the area began
+                } else {
+                    x += skip.pixel - pixel;
+                    if (x == row_length) {
+                        y_ = y;
+                        finish_row();
+                        x = 0;
+                        y = y_;
+                        continue;
+                    }
                 }
+                if (i == data.size()) break;
+            }
+            // The common tokens, in the open part of a row with a word of data
+            // ahead: a stretch of up to eight single pixels, or a run.
+            while (i + word_bytes <= data.size()) {
+                const std::uint8_t b = data[i];
+                if (b < run_flag) {
+                    if (x + word_bytes >= open_columns) break;
+                    const Word word = load_word(data, i);
+                    store_word(x, word);
+                    const std::size_t n = first_flagged_byte(word & (word << 1) & top_bits);
+                    i += n;
+                    x += n;
+                } else {
+                    const std::size_t count = b & run_count_mask;
+                    if (x + count >= open_columns) break;
+                    fill(x, count, data[i + 1]);
+                    i += 2;
+                    x += count;
+                }
+            }
+            if (i == data.size()) break;
+
+            // Any other token, one at a time.
+            const std::uint8_t b = data[i];
+            if (b < run_flag) {
+                // Single pixels up to the next run byte or the end of the row.
+                const std::span<const std::uint8_t> input = data.subspan(i, std::min(data.size() - i, row_length - x));
+                std::size_t n = 0;
+                for (; n + word_bytes <= input.size(); n += word_bytes) {
+                    const Word word = load_word(input, n);
+                    if (x + n < kept) store_word(x + n, word);
+                    const Word runs = word & (word << 1) & top_bits;
+                    if (runs != 0) {
+                        n += first_flagged_byte(runs);
+                        break;
+                    }
+                }
+                if (n + word_bytes > input.size()) {
+                    for (; n < input.size() && input[n] < run_flag; ++n) {
+                        if (x + n < kept) row_[x + n] = input[n];
+                    }
+                }
+                i += n;
+                x += n;
+            } else if (i + 1 == data.size()) {
+                pending_run_ = b & run_count_mask;
+                ++i;
+                continue;
+            } else {
+                const std::size_t count = b & run_count_mask;
+                const std::uint8_t value = data[i + 1];
+                i += 2;
+                if (count >= row_length - x) {
+                    // The run completes the row, and may go on into the next ones.
+                    x_ = x;
+                    y_ = y;
+                    put_run(value, count);
+                    x = x_;
+                    y = y_;
+                    continue;
+                }
+                if (x < kept) fill(x, std::min(count, kept - x), value);
+                x += count;
+            }
+            if (x == row_length) {
+                y_ = y;
+                finish_row();
                 x = 0;
-                ++y;
+                y = y_;
             }
         }
-    };
-    while (y < rows) {
-        if (source.exhausted()) {
-            // The data ended early: complete the row begun with zeros and stop.
-            if (x > 0) put(0, header.bytes_per_line - x);
-            return false;
+        x_ = x;
+        y_ = y;
+        consumed_ += i;
+    }
+
+    // The data has ended: a run byte without its value puts zeros, and the row
+    // begun is completed with zeros.
+    void finish() {
+        if (pending_run_) put_run(0, *pending_run_);
+        pending_run_.reset();
+        if (!complete() && x_ > 0) put_run(0, row_length_ - x_);
+    }
+
+private:
+    // Copies the row into the canvas and starts the next one.
+    void finish_row() {
+        if (canvas_ && y_ >= top_ && y_ < bottom_ && left_ < kept_) {
+            const auto row = std::span<std::uint8_t>(*canvas_).subspan(static_cast<std::size_t>(y_) * canvas_width);
+            std::copy(row_.begin() + static_cast<std::ptrdiff_t>(left_), row_.begin() + static_cast<std::ptrdiff_t>(kept_),
+                      row.begin() + static_cast<std::ptrdiff_t>(left_));
         }
-        const std::uint8_t b = source.next();
-        if ((b & run_flag) == run_flag) {
-            const std::uint8_t value = source.next();
-            put(value, b & run_count_mask);
-        } else {
-            put(b, 1);
+        x_ = 0;
+        ++y_;
+    }
+
+    // Stores a word at `column`, which must lie below kept_ (at most 320) so that
+    // the word ends within the row buffer.
+    void store_word(std::size_t column, Word word) {
+        std::memcpy(std::span<std::uint8_t>(row_).subspan(column, word_bytes).data(), &word, word_bytes);
+    }
+
+    // Puts `count` pixels of `value` from `column` (below kept_) on, all of them
+    // below kept_. A count of 0 stores a word all the same, over columns that are
+    // written again later.
+    void fill(std::size_t column, std::size_t count, std::uint8_t value) {
+        const Word pattern = byte_ones * value;
+        store_word(column, pattern);
+        for (std::size_t i = word_bytes; i < count; i += word_bytes) store_word(column + i, pattern);
+    }
+
+    // A run of any length from the current column, completing rows as it goes.
+    void put_run(std::uint8_t value, std::size_t count) {
+        while (count > 0 && y_ < canvas_height) {
+            const std::size_t take = std::min(count, row_length_ - x_);
+            if (x_ < kept_) fill(x_, std::min(take, kept_ - x_), value);
+            x_ += take;
+            count -= take;
+            if (x_ == row_length_) finish_row();
         }
     }
-    return true;
+
+    Canvas* canvas_;
+    const int top_;             // the area's rows
+    const int bottom_;
+    const std::size_t left_;    // its first column
+    const int rows_;            // rows to decode
+    const std::size_t kept_;    // columns decoded into the row buffer
+    const std::size_t row_length_;  // bytes of one encoded row
+    std::size_t x_ = 0;
+    int y_ = 0;
+    std::optional<std::size_t> pending_run_;  // count of a run byte whose value has not come yet
+    std::size_t consumed_ = 0;
+    std::array<std::uint8_t, canvas_width + word_bytes> row_{};
+};
+
+// Reads up to out.size() bytes from `offset` on; a read error ends the data as
+// the end of the file does.
+std::size_t read_at(int fd, std::span<std::uint8_t> out, std::size_t offset) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// Pixel data from the file read a block at a time, for when the whole-file buffer
+// cannot be had.
+// Returns whether the picture was complete and how many bytes of pixel data it took.
+std::pair<bool, std::size_t> decode_pixels_from_file(int fd, const PcxHeader& header, Canvas* canvas,
+                                                     const CanvasArea& area) {
+    PixelDecoder decoder(header, canvas, area);
+    std::uint8_t block[4096];
+    std::size_t offset = header_bytes;
+    std::size_t got;
+    while (!decoder.complete() && (got = read_at(fd, block, offset)) > 0) {
+        decoder.feed(std::span<const std::uint8_t>(block, got));
+        offset += got;
+    }
+    const bool complete = decoder.complete();
+    decoder.finish();
+    return {complete, decoder.consumed()};
 }
 
 void convert_palette(std::span<const std::uint8_t> colours, Palette& palette) {
     for (std::size_t i = 0; i < palette_bytes; ++i) palette[i] = static_cast<std::uint8_t>(colours[i] >> 2);
+}
+
+// decode_pcx on a canvas that is already clear, keeping `area`.
+PcxResult decode_into_clear_canvas(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette,
+                                   const CanvasArea& area) {
+    const PcxHeader header = parse_header(file.first(std::min(file.size(), header_bytes)));
+    PixelDecoder decoder(header, canvas, area);
+    if (file.size() > header_bytes) decoder.feed(file.subspan(header_bytes));
+    const bool complete = decoder.complete();
+    decoder.finish();
+    if (palette && file.size() >= header_bytes + palette_bytes) {
+        convert_palette(file.last(palette_bytes), *palette);
+    }
+    const std::uint8_t byte_before_palette = file.size() > palette_bytes ? file[file.size() - palette_bytes - 1] : 0;
+    return classify(header, complete, header_bytes + decoder.consumed(), file.size(), byte_before_palette);
 }
 
 }  // namespace
@@ -182,62 +485,58 @@ std::unique_ptr<std::uint8_t[]> default_pcx_buffer_allocator(std::size_t size) {
 }
 
 PcxResult decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette) {
+    return decode_pcx_area(file, canvas, palette, CanvasArea{});
+}
+
+PcxResult decode_pcx_area(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette,
+                          const CanvasArea& area) {
     if (canvas) canvas->fill(0);
-    const PcxHeader header = parse_header(file.first(std::min(file.size(), header_bytes)));
-    MemorySource source(file);
-    const bool complete = decode_pixels(source, header, canvas);
-    if (palette && file.size() >= header_bytes + palette_bytes) {
-        convert_palette(file.last(palette_bytes), *palette);
-    }
-    const std::uint8_t byte_before_palette = file.size() > palette_bytes ? file[file.size() - palette_bytes - 1] : 0;
-    return classify(header, complete, source.consumed(), file.size(), byte_before_palette);
+    return decode_into_clear_canvas(file, canvas, palette, area);
 }
 
 PcxResult load_pcx(const std::string& path, Canvas* canvas, Palette* palette, PcxBufferAllocator allocate) {
+    return load_pcx_area(path, canvas, palette, CanvasArea{}, allocate);
+}
+
+PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
+                        PcxBufferAllocator allocate) {
     if (canvas) canvas->fill(0);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return PcxResult::cannot_open;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return PcxResult::cannot_open;
     struct Closer {
-        std::FILE* f;
-        ~Closer() { std::fclose(f); }
-    } closer{file};
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     // A directory opens here but is no picture (and has no usable length).
     struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
         errno = EISDIR;
         return PcxResult::cannot_open;
     }
 
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-    if (length < 0) length = 0;
-    const auto size = static_cast<std::size_t>(length);
+    // The length as seeking to the end tells it (a regular file's size says the
+    // same without the call): 0 for what cannot seek.
+    const off_t length = known && S_ISREG(info.st_mode) ? info.st_size : ::lseek(fd, 0, SEEK_END);
+    const auto size = static_cast<std::size_t>(std::max<off_t>(length, 0));
 
     if (auto buffer = allocate(size)) {
-        std::fseek(file, 0, SEEK_SET);
-        const std::size_t got = std::fread(buffer.get(), 1, size, file);
-        return decode_pcx(std::span<const std::uint8_t>(buffer.get(), got), canvas, palette);
+        const std::size_t got = read_at(fd, std::span<std::uint8_t>(buffer.get(), size), 0);
+        return decode_into_clear_canvas(std::span<const std::uint8_t>(buffer.get(), got), canvas, palette, area);
     }
 
     // Not enough memory for the whole file: decode straight from the file.
     std::uint8_t header_bytes_read[header_bytes] = {};
-    std::fseek(file, 0, SEEK_SET);
-    const std::size_t header_got = std::fread(header_bytes_read, 1, header_bytes, file);
+    const std::size_t header_got = read_at(fd, header_bytes_read, 0);
     const PcxHeader header = parse_header(std::span<const std::uint8_t>(header_bytes_read, header_got));
-    FileSource source(file);
-    const bool complete = decode_pixels(source, header, canvas);
-    const std::size_t consumed = source.consumed();
+    const auto [complete, consumed] = decode_pixels_from_file(fd, header, canvas, area);
     if (palette && size >= header_bytes + palette_bytes) {
         std::uint8_t colours[palette_bytes];
-        std::fseek(file, length - static_cast<long>(palette_bytes), SEEK_SET);
-        if (std::fread(colours, 1, palette_bytes, file) == palette_bytes) convert_palette(colours, *palette);
+        if (read_at(fd, colours, size - palette_bytes) == palette_bytes) convert_palette(colours, *palette);
     }
     std::uint8_t byte_before_palette = 0;
-    if (size > palette_bytes && std::fseek(file, length - static_cast<long>(palette_bytes) - 1, SEEK_SET) == 0) {
-        const int c = std::fgetc(file);
-        if (c != EOF) byte_before_palette = static_cast<std::uint8_t>(c);
-    }
-    return classify(header, complete, consumed, size, byte_before_palette);
+    if (size > palette_bytes) read_at(fd, std::span<std::uint8_t>(&byte_before_palette, 1), size - palette_bytes - 1);
+    return classify(header, complete, header_bytes + consumed, size, byte_before_palette);
 }
 
 }  // namespace corvanta

@@ -44,7 +44,25 @@ std::unique_ptr<std::uint8_t[]> default_pcx_buffer_allocator(std::size_t size);
 PcxResult load_pcx(const std::string& path, Canvas* canvas, Palette* palette,
                    PcxBufferAllocator allocate = default_pcx_buffer_allocator);
 
+// A rectangle of the canvas: columns left .. left + width - 1 of rows
+// top .. top + height - 1.
+struct CanvasArea {
+    int left = 0;
+    int top = 0;
+    int width = canvas_width;
+    int height = canvas_height;
+};
+
+// load_pcx for a caller that keeps only `area` of the picture: the canvas comes
+// out as load_pcx followed by setting every pixel outside `area` to 0 leaves it.
+// Only the part of the pixel data that lands in the area is decoded; the rest is
+// counted through, which is much cheaper.
+PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
+                        PcxBufferAllocator allocate = default_pcx_buffer_allocator);
+
 // The same decoding on bytes already in memory (fuzzing, tests).
 PcxResult decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette);
+PcxResult decode_pcx_area(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette,
+                          const CanvasArea& area);
 
 }  // namespace corvanta

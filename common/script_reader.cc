@@ -1,19 +1,22 @@
 #include "common/script_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/error.h"
 
 namespace corvanta {
 namespace {
 
-constexpr std::uint8_t carriage_return = 13;
-constexpr std::uint8_t line_feed = 10;
-constexpr std::uint8_t end_of_text = 26;  // Ctrl-Z ends a text-mode file
+constexpr char carriage_return = 13;
+constexpr char line_feed = 10;
+constexpr char end_of_text = 26;  // Ctrl-Z ends a text-mode file
 
 bool is_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -21,58 +24,86 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 bool ScriptReader::open(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     // A directory opens here but is no script.
     struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
         errno = EISDIR;
         return false;
     }
-    // A read error ends the script as the end of the input does.
-    std::string contents;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents.append(buffer, got);
-    std::fclose(file);
-    open_text(contents);
+    // One read for the whole file as a rule; the buffer grows for a file that
+    // turns out longer than it said (or has no size, as a pipe). A read error
+    // ends the script as the end of the input does.
+    std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(larger.get(), buffer.get(), size);
+            buffer = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t got = ::read(fd, buffer.get() + size, capacity - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    use_input(std::move(buffer), size);
     return true;
 }
 
 void ScriptReader::open_text(std::string_view contents) {
-    input_.clear();
-    input_.reserve(contents.size());
-    for (const char c : contents) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte == end_of_text) break;
-        if (byte != carriage_return) input_.push_back(byte);
+    auto buffer = std::make_unique_for_overwrite<char[]>(contents.size() + 1);
+    std::copy(contents.begin(), contents.end(), buffer.get());
+    use_input(std::move(buffer), contents.size());
+}
+
+void ScriptReader::use_input(std::unique_ptr<char[]> input, std::size_t size) {
+    // The value items outlive the script they came from.
+    real_value();
+    // Text mode: a Ctrl-Z ends the input, carriage returns vanish wherever they stand.
+    if (const void* end = std::memchr(input.get(), end_of_text, size)) {
+        size = static_cast<std::size_t>(static_cast<const char*>(end) - input.get());
     }
+    if (const void* first = std::memchr(input.get(), carriage_return, size)) {
+        std::size_t kept = static_cast<std::size_t>(static_cast<const char*>(first) - input.get());
+        for (std::size_t i = kept; i < size; ++i) {
+            if (input[i] != carriage_return) input[kept++] = input[i];
+        }
+        size = kept;
+    }
+    input_ = std::move(input);
+    input_size_ = size;
+    input_has_zero_ = std::memchr(input_.get(), 0, size) != nullptr;
     pos_ = 0;
 }
 
 bool ScriptReader::next_line() {
-    if (pos_ >= input_.size()) return false;
+    if (pos_ >= input_size_) return false;
     continues_split_ = line_number_ > 0 && read_end_ == ReadEnd::split;
     if (!continues_split_) ++editor_line_;
-    std::size_t end = pos_;
-    read_end_ = ReadEnd::end_of_input;
-    while (end < input_.size() && end - pos_ < max_read_bytes) {
-        if (input_[end++] == line_feed) {
-            read_end_ = ReadEnd::line_feed;
-            break;
-        }
+    const std::string_view rest(input_.get() + pos_, input_size_ - pos_);
+    const std::size_t limit = std::min(rest.size(), max_read_bytes);
+    std::size_t read = rest.substr(0, limit).find(line_feed);
+    if (read != std::string_view::npos) {
+        ++read;
+        read_end_ = ReadEnd::line_feed;
+    } else {
+        read = limit;
+        read_end_ = limit < rest.size() ? ReadEnd::split : ReadEnd::end_of_input;
     }
-    if (read_end_ == ReadEnd::end_of_input && end < input_.size()) read_end_ = ReadEnd::split;
-    removed_byte_ = static_cast<char>(input_[end - 1]);
+    removed_byte_ = rest[read - 1];
     // The last byte of the read goes, whatever it is; what is left is a
     // zero-terminated text, so a zero byte inside it ends the line there.
-    std::string read(input_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                     input_.begin() + static_cast<std::ptrdiff_t>(end) - 1);
-    pos_ = end;
-    const auto zero = read.find('\0');
-    if (zero != std::string::npos) read.resize(zero);
-    line_ = std::move(read);
+    std::string_view line = rest.substr(0, read - 1);
+    if (input_has_zero_) line = line.substr(0, line.find('\0'));
+    line_.assign(line);
+    line_start_ = pos_;
+    pos_ += read;
     ++line_number_;
     take_value();
     return true;
@@ -88,16 +119,24 @@ void ScriptReader::take_value() {
     has_value_column_ = true;
     const std::string_view value = std::string_view(line_).substr(value_column_);
     integer_value_ = parse_integer(value);
-    real_value_ = parse_real(value);
+    // The line just read still lies in the input, where the real value can be
+    // read from later.
+    real_value_read_ = false;
+    real_text_start_ = line_start_ + value_column_;
+    real_text_size_ = value.size();
+}
+
+double ScriptReader::real_value() const {
+    if (!real_value_read_) {
+        real_value_ = parse_real(std::string_view(input_.get() + real_text_start_, real_text_size_));
+        real_value_read_ = true;
+    }
+    return real_value_;
 }
 
 std::string ScriptReader::value_text() const {
     if (!has_value_column_ || value_column_ >= line_.size()) return {};
     return line_.substr(value_column_);
-}
-
-bool keyword_matches(std::string_view text, std::string_view keyword) {
-    return text.substr(0, keyword.size()) == keyword;
 }
 
 bool is_significant_line(std::string_view text) {

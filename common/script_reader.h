@@ -15,9 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace corvanta {
 
@@ -44,7 +44,9 @@ public:
     const std::string& line() const { return line_; }
     std::string value_text() const;
     std::int32_t integer_value() const { return integer_value_; }
-    double real_value() const { return real_value_; }
+    // Read from the value text the first time it is asked for after the line that
+    // set it; most keywords never ask.
+    double real_value() const;
     // Number of reads so far: the first line of the script is line 1.
     int line_number() const { return line_number_; }
 
@@ -65,15 +67,26 @@ public:
     bool starts_split_line() const { return read_end_ == ReadEnd::split && !continues_split_; }
 
 private:
+    // Takes `input` (its first `size` bytes) as the script, in text mode.
+    void use_input(std::unique_ptr<char[]> input, std::size_t size);
     void take_value();
 
-    std::vector<std::uint8_t> input_;  // after text-mode translation
+    // The whole script after text-mode translation, read once; lines are found
+    // in it in place.
+    std::unique_ptr<char[]> input_;
+    std::size_t input_size_ = 0;
+    bool input_has_zero_ = false;  // most scripts have none: no search for one per line
     std::size_t pos_ = 0;
-    std::string line_;
+    std::size_t line_start_ = 0;  // where the current line begins in the input
+    std::string line_;  // reused: no allocation per line once it has grown
     std::size_t value_column_ = 0;
     bool has_value_column_ = false;
     std::int32_t integer_value_ = 0;
-    double real_value_ = 0.0;
+    // The real value, or where in the input its text lies until it is read.
+    mutable double real_value_ = 0.0;
+    mutable bool real_value_read_ = true;
+    std::size_t real_text_start_ = 0;
+    std::size_t real_text_size_ = 0;
     int line_number_ = 0;
     ReadEnd read_end_ = ReadEnd::line_feed;
     char removed_byte_ = 0;
@@ -84,8 +97,12 @@ private:
     bool continues_split_ = false;  // the read before this one was split
 };
 
-// True when `text` begins with `keyword` (same case; nothing skipped).
-bool keyword_matches(std::string_view text, std::string_view keyword);
+// True when `text` begins with `keyword` (same case; nothing skipped). Most texts
+// differ from a keyword in their first byte, which is compared first.
+inline bool keyword_matches(std::string_view text, std::string_view keyword) {
+    return text.size() >= keyword.size() &&
+           (keyword.empty() || (text.front() == keyword.front() && text.substr(0, keyword.size()) == keyword));
+}
 
 // False for empty lines, lines of blanks and control bytes (bytes 128-255 count as
 // blanks) and comment lines beginning with "/".

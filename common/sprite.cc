@@ -1,7 +1,9 @@
 #include "common/sprite.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "common/bytes.h"
@@ -15,80 +17,157 @@ enum Opcode : std::uint16_t { position_word = 0, run_word = 1, row_word = 2, end
 
 constexpr bool is_opaque(std::uint8_t v) { return v != 0 && v != 255; }
 
-// Most of a canvas is background: a whole row of zeros is recognised in one
-// comparison instead of pixel by pixel.
-bool all_zero(const std::uint8_t* first, std::size_t count) {
-    static constexpr std::uint8_t zeros[canvas_width] = {};
-    return count <= canvas_width && std::memcmp(first, zeros, count) == 0;
+// Rows are scanned eight pixels at a time. For a word of pixels, these give a
+// word whose byte i has its top bit set when pixel i is non-zero, or opaque.
+using Word = std::uint64_t;
+constexpr std::size_t word_bytes = sizeof(Word);
+constexpr Word top_bits = 0x8080808080808080u;
+constexpr Word low_bits = 0x7F7F7F7F7F7F7F7Fu;
+
+constexpr Word nonzero_bytes(Word pixels) { return (((pixels & low_bits) + low_bits) | pixels) & top_bits; }
+constexpr Word opaque_bytes(Word pixels) { return nonzero_bytes(pixels) & nonzero_bytes(~pixels); }
+
+Word load_word(std::span<const std::uint8_t> pixels, std::size_t at) {
+    Word word;
+    std::memcpy(&word, pixels.subspan(at, word_bytes).data(), word_bytes);
+    return word;
 }
 
-// Counts the stream's bytes and, when given a buffer, writes them into it.
+// Index of the first (or last) pixel of a word, in memory order, that is flagged
+// in `flags` (a non-zero word of top bits).
+std::size_t first_flagged(Word flags) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
+    }
+}
+std::size_t last_flagged(Word flags) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return word_bytes - 1 - static_cast<std::size_t>(std::countl_zero(flags)) / 8;
+    } else {
+        return word_bytes - 1 - static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    }
+}
+
+// The first pixel from `from` on that is opaque (or, with `opaque` false,
+// transparent); pixels.size() when there is none.
+std::size_t find_pixel(std::span<const std::uint8_t> pixels, std::size_t from, bool opaque) {
+    const Word flip = opaque ? 0 : top_bits;
+    std::size_t p = from;
+    for (; p + word_bytes <= pixels.size(); p += word_bytes) {
+        const Word word = load_word(pixels, p);
+        if (opaque && word == 0) continue;  // background, the most common word by far
+        const Word found = opaque_bytes(word) ^ flip;
+        if (found != 0) return p + first_flagged(found);
+    }
+    for (; p < pixels.size(); ++p) {
+        if (is_opaque(pixels[p]) == opaque) return p;
+    }
+    return pixels.size();
+}
+
+// The last opaque pixel; pixels.size() when there is none.
+std::size_t find_last_opaque(std::span<const std::uint8_t> pixels) {
+    std::size_t end = pixels.size();
+    for (; end >= word_bytes; end -= word_bytes) {
+        const Word word = load_word(pixels, end - word_bytes);
+        if (word == 0) continue;
+        const Word found = opaque_bytes(word);
+        if (found != 0) return end - word_bytes + last_flagged(found);
+    }
+    while (end > 0) {
+        if (is_opaque(pixels[--end])) return end;
+    }
+    return pixels.size();
+}
+
+// Most of a canvas is background: a whole row of zeros is recognised in one
+// comparison instead of pixel by pixel.
+bool all_zero(std::span<const std::uint8_t> pixels) {
+    static constexpr std::uint8_t zeros[canvas_width] = {};
+    return pixels.empty() || (pixels.size() <= canvas_width && std::memcmp(pixels.data(), zeros, pixels.size()) == 0);
+}
+
+// Columns first..last (inclusive, canvas columns, possibly outside it) of
+// canvas row y, cut to the canvas: the pixels and the column the first stands in.
+struct RowSpan {
+    std::span<const std::uint8_t> pixels;
+    int first_column = 0;
+};
+RowSpan row_span(const Canvas& canvas, int y, int first, int last) {
+    if (y < 0 || y >= canvas_height) return {};
+    const int left = std::max(first, 0);
+    const int right = std::min(last, canvas_width - 1);
+    if (left > right) return {};
+    const auto row = std::span<const std::uint8_t>(canvas).subspan(static_cast<std::size_t>(y) * canvas_width);
+    return {row.subspan(static_cast<std::size_t>(left), static_cast<std::size_t>(right - left + 1)), left};
+}
+
+// Counts the stream's bytes and, when given a buffer, writes them into it (never
+// past its capacity).
 class StreamWriter {
 public:
-    explicit StreamWriter(std::uint8_t* out) : out_(out) {}
+    StreamWriter(std::uint8_t* out, std::size_t capacity) : out_(out), capacity_(out ? capacity : 0) {}
 
     void word(std::uint32_t value, Opcode opcode) {
         const auto w = static_cast<std::uint16_t>(value * 4 + opcode);
-        if (out_) put_le(std::span<std::uint8_t>(out_ + length_, 2), w, 2);
+        if (length_ + 2 <= capacity_) put_le(std::span<std::uint8_t>(out_ + length_, 2), w, 2);
         length_ += 2;
     }
-    void pixels(const std::uint8_t* first, std::size_t count) {
-        if (out_) std::copy_n(first, count, out_ + length_);
-        length_ += static_cast<std::uint32_t>(count);
+    void pixels(std::span<const std::uint8_t> run) {
+        if (length_ + run.size() <= capacity_) std::memcpy(out_ + length_, run.data(), run.size());
+        length_ += static_cast<std::uint32_t>(run.size());
     }
     std::uint32_t length() const { return length_; }
 
 private:
     std::uint8_t* out_;
+    std::size_t capacity_;
     std::uint32_t length_ = 0;
 };
+
+// The stream for the walk of Sprite::encode. Each row is scanned as a span of
+// the canvas: where its opaque runs begin and end is found a word at a time, and
+// each run's pixels go out in one copy.
+void encode_stream(const Canvas& canvas, int x, int y, int w, int h, StreamWriter& stream) {
+    for (int r = 0; r <= h; ++r) {
+        // Positions outside the canvas are transparent: the span leaves them out.
+        const RowSpan row = row_span(canvas, y + r, x, x + w);
+        std::size_t start = find_pixel(row.pixels, 0, true);
+        if (start == row.pixels.size()) continue;
+        stream.word(static_cast<std::uint32_t>(r), row_word);
+        const auto offset = static_cast<std::uint32_t>(row.first_column - x);  // column of pixels[0] in the walk
+        while (start < row.pixels.size()) {
+            const std::size_t end = find_pixel(row.pixels, start, false);
+            // Every run but one that starts the row at its first column follows a
+            // transparent pixel, and so is placed by a position word.
+            const auto column = offset + static_cast<std::uint32_t>(start);
+            if (column > 0) stream.word(column, position_word);
+            stream.word(static_cast<std::uint32_t>(end - start), run_word);
+            stream.pixels(row.pixels.subspan(start, end - start));
+            start = find_pixel(row.pixels, end, true);
+        }
+    }
+    stream.word(1, end_word);
+}
+
+// An upper bound of the stream's length for a walk of w + 1 columns and h + 1
+// rows: per row its row word and, at worst, a run of one pixel with its position
+// and run words in every other column; then the end word.
+std::size_t stream_bound(int w, int h) {
+    if (w < 0 || h < 0) return 2;
+    const auto columns = static_cast<std::size_t>(w) + 1;
+    const auto rows = static_cast<std::size_t>(h) + 1;
+    return rows * (2 + 5 * ((columns + 1) / 2)) + 2;
+}
 
 }  // namespace
 
 std::uint32_t Sprite::encode(const Canvas& canvas, int x, int y, int w, int h, std::uint8_t* out) {
-    StreamWriter stream(out);
-    // The walk covers one column right of the box and one row below it: inside a
-    // search area they hold nothing opaque, but where the search stopped short of
-    // the canvas they carry whatever the canvas holds there.
-    std::vector<std::uint8_t> row(w >= 0 ? static_cast<std::size_t>(w) + 1 : 0);
-    for (int r = 0; r <= h; ++r) {
-        const int cy = y + r;
-        if (cy >= 0 && cy < canvas_height && x >= 0 && x + w < canvas_width &&
-            all_zero(canvas.data() + static_cast<std::size_t>(cy) * canvas_width + x, static_cast<std::size_t>(w) + 1)) {
-            continue;
-        }
-        bool any_opaque = false;
-        for (int k = 0; k <= w; ++k) {
-            const std::uint8_t v = canvas_pixel(canvas, x + k, y + r);
-            row[static_cast<std::size_t>(k)] = v;
-            any_opaque = any_opaque || is_opaque(v);
-        }
-        if (!any_opaque) continue;
-        stream.word(static_cast<std::uint32_t>(r), row_word);
-        int skip = 0;
-        int run = 0;
-        for (int k = 0; k <= w; ++k) {
-            if (!is_opaque(row[static_cast<std::size_t>(k)])) {
-                ++skip;
-                if (run > 0) {
-                    stream.word(static_cast<std::uint32_t>(run), run_word);
-                    stream.pixels(&row[static_cast<std::size_t>(k - run)], static_cast<std::size_t>(run));
-                    run = 0;
-                }
-            } else {
-                ++run;
-                if (skip > 0) {
-                    stream.word(static_cast<std::uint32_t>(k), position_word);
-                    skip = 0;
-                }
-            }
-        }
-        if (run > 0) {
-            stream.word(static_cast<std::uint32_t>(run), run_word);
-            stream.pixels(&row[static_cast<std::size_t>(w + 1 - run)], static_cast<std::size_t>(run));
-        }
-    }
-    stream.word(1, end_word);
+    // Without a buffer only the length is wanted; a caller's buffer holds the whole stream.
+    StreamWriter stream(out, out ? stream_bound(w, h) : 0);
+    encode_stream(canvas, x, y, w, h, stream);
     return stream.length();
 }
 
@@ -98,24 +177,17 @@ void Sprite::cut(const Canvas& canvas, int x0, int y0, int w, int h, std::string
     bool found = false;
     if (w > 0 && h > 0) {
         // Positions outside the canvas read as 255: found, but never part of the box.
-        const int left = std::max(x0, 0), right = std::min(x0 + w, canvas_width);
         const int top = std::max(y0, 0), bottom = std::min(y0 + h, canvas_height);
-        found = left > x0 || top > y0 || right < x0 + w || bottom < y0 + h;
+        found = x0 < 0 || y0 < 0 || x0 + w > canvas_width || y0 + h > canvas_height;
         for (int cy = top; cy < bottom; ++cy) {
-            const std::uint8_t* row = canvas.data() + static_cast<std::size_t>(cy) * canvas_width;
-            if (all_zero(row + left, static_cast<std::size_t>(right - left))) continue;
-            int first = -1, last = -1;
-            for (int cx = left; cx < right; ++cx) {
-                const std::uint8_t v = row[cx];
-                if (v == 0) continue;
-                found = true;
-                if (v == 255) continue;
-                if (first < 0) first = cx;
-                last = cx;
-            }
-            if (first < 0) continue;
-            min_x = std::min(min_x, first - x0);
-            max_x = std::max(max_x, last - x0);
+            const RowSpan row = row_span(canvas, cy, x0, x0 + w - 1);
+            if (all_zero(row.pixels)) continue;
+            found = true;  // a 255 counts as found too
+            const std::size_t first = find_pixel(row.pixels, 0, true);
+            if (first == row.pixels.size()) continue;
+            const std::size_t last = find_last_opaque(row.pixels);
+            min_x = std::min(min_x, row.first_column + static_cast<int>(first) - x0);
+            max_x = std::max(max_x, row.first_column + static_cast<int>(last) - x0);
             min_y = std::min(min_y, cy - y0);
             max_y = std::max(max_y, cy - y0);
         }
@@ -126,21 +198,27 @@ void Sprite::cut(const Canvas& canvas, int x0, int y0, int w, int h, std::string
     height = static_cast<std::int16_t>(max_y - min_y + 1);
     if (!found) return;  // nothing at all: no data, x and y as they were
 
+    // One pass writes the stream into a scratch buffer large enough for any
+    // stream of the box; the data is then allocated at its exact length.
     // An area with only 255s walks no row from (5000, 5000) and stores the end word alone.
-    const std::uint32_t length = encode(canvas, x0 + min_x, y0 + min_y, width, height, nullptr);
+    const std::size_t bound = stream_bound(width, height);
+    std::unique_ptr<std::uint8_t[]> scratch(new (std::nothrow) std::uint8_t[bound]);
+    if (!scratch) fail_out_of_memory(std::string(messages::sprite_out_of_memory));
+    StreamWriter stream(scratch.get(), bound);
+    encode_stream(canvas, x0 + min_x, y0 + min_y, width, height, stream);
+    const std::uint32_t length = stream.length();
     if (length > max_sprite_stream_bytes) {
         fail(format("ERROR:   Picture %.*s is too detailed: its pixel data takes %u bytes, at most %zu fit\n",
                     static_cast<int>(picture_name.size()), picture_name.data(), length,
                     max_sprite_stream_bytes));
     }
     try {
-        data_.assign(length, 0);
+        data_.assign(scratch.get(), scratch.get() + length);
     } catch (const std::bad_alloc&) {
         fail_out_of_memory(std::string(messages::sprite_out_of_memory));
     }
     has_data_ = true;
     size = static_cast<std::uint16_t>(length);
-    encode(canvas, x0 + min_x, y0 + min_y, width, height, data_.data());
     x = static_cast<std::int16_t>(min_x);
     y = static_cast<std::int16_t>(min_y);
 }

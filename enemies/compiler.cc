@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "common/base_directory.h"
@@ -61,17 +63,60 @@ void CompileState::warn_text_cut(int kept) {
 
 namespace {
 
-// The rows of the keyword table grouped by their keyword's first byte, each group
-// in table order: a line is only tested against the keywords that can begin it.
-using KeywordIndex = std::array<std::vector<const Keyword*>, 256>;
+// The rows of the keyword table grouped by their keyword's first two bytes, each
+// group in table order: a line is only tested against the keywords that can
+// begin it.
+// A keyword is kept as words of eight bytes with masks over its bytes, and a line
+// as its first bytes in words, zeros after its end (a line holds no zero byte):
+// a test is then one or a few word comparisons.
+using Word = std::uint64_t;
+constexpr std::size_t word_bytes = sizeof(Word);
+constexpr std::size_t head_words = 3;  // the longest keyword has 24 bytes
+using Head = std::array<Word, head_words>;
+
+Head head_of(std::string_view text) {
+    Head head{};
+    std::memcpy(head.data(), text.data(), std::min(text.size(), head_words * word_bytes));
+    return head;
+}
+
+struct IndexedKeyword {
+    Head head;  // the keyword's bytes, zeros after them
+    Head mask;  // ones over those bytes
+    std::size_t words;
+    const Keyword* keyword;
+
+    bool matches(const Head& line) const {
+        for (std::size_t k = 0; k < words; ++k) {
+            if ((line[k] & mask[k]) != head[k]) return false;
+        }
+        return true;
+    }
+};
+
+// The rows whose keyword begins with a given second byte; the index holds these
+// groups under the keyword's first byte.
+struct KeywordGroup {
+    char second;
+    std::vector<IndexedKeyword> rows;
+};
+using KeywordIndex = std::array<std::vector<KeywordGroup>, 256>;
 
 const KeywordIndex& keyword_index() {
     static const KeywordIndex index = [] {
-        KeywordIndex rows;
+        KeywordIndex groups;
         for (const Keyword& keyword : keyword_table) {
-            rows[static_cast<unsigned char>(keyword.text.front())].push_back(&keyword);
+            const std::size_t length = keyword.text.size();
+            if (length < 2 || length > head_words * word_bytes) throw std::logic_error("keyword length outside the index");
+            const IndexedKeyword row{head_of(keyword.text), head_of(std::string(length, '\xFF')),
+                                     (length + word_bytes - 1) / word_bytes, &keyword};
+            auto& by_second = groups[static_cast<unsigned char>(keyword.text[0])];
+            auto group = std::find_if(by_second.begin(), by_second.end(),
+                                      [&](const KeywordGroup& g) { return g.second == keyword.text[1]; });
+            if (group == by_second.end()) group = by_second.insert(by_second.end(), KeywordGroup{keyword.text[1], {}});
+            group->rows.push_back(row);
         }
-        return rows;
+        return groups;
     }();
     return index;
 }
@@ -121,14 +166,19 @@ const std::vector<std::string_view>& all_keywords() {
 
 void dispatch(CompileState& state) {
     const std::string& line = state.reader.line();
-    if (line.empty()) return;
+    if (line.size() < 2) return;  // every keyword is longer
+    const Head line_head = head_of(line);
     const Keyword* longest = nullptr;
-    for (const Keyword* keyword : keyword_index()[static_cast<unsigned char>(line.front())]) {
-        if (!keyword_matches(line, keyword->text)) continue;
-        state.recognised = true;
-        keyword->handler(state);
-        if (state.stop_reading) return;
-        if (!longest || keyword->text.size() > longest->text.size()) longest = keyword;
+    for (const KeywordGroup& group : keyword_index()[static_cast<unsigned char>(line[0])]) {
+        if (group.second != line[1]) continue;
+        for (const IndexedKeyword& row : group.rows) {
+            if (!row.matches(line_head)) continue;
+            state.recognised = true;
+            row.keyword->handler(state);
+            if (state.stop_reading) return;
+            if (!longest || row.keyword->text.size() > longest->text.size()) longest = row.keyword;
+        }
+        break;
     }
     if (longest) check_keyword_line(state, *longest);
 }
@@ -170,6 +220,10 @@ OutputImage compile_tournament(const CompileOptions& options, Console& console) 
 
 OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagnostics) {
     CompileState state(options, diagnostics);
+    // A full tournament file takes well under this; room for it up front spares
+    // the copies of an image that grows as it is written.
+    constexpr std::size_t usual_file_bytes = std::size_t{1} << 20;
+    state.output.reserve(usual_file_bytes);
     if (options.script_text) {
         state.reader.open_text(*options.script_text);
     } else if (!state.reader.open(options.script_path)) {

@@ -63,7 +63,7 @@ struct CompileState {
     DescriptionBlock description;
 
     std::unique_ptr<Tournament> tournament = std::make_unique<Tournament>();
-    std::unique_ptr<Canvas> canvas = std::make_unique<Canvas>();
+    std::unique_ptr<Canvas> canvas = std::make_unique_for_overwrite<Canvas>();  // each load clears it
     LanguageFile language;
     OutputImage output;
 

@@ -27,25 +27,33 @@ void write_photo_file(OutputImage& out, PhotoTable& photos, int count) {
     const std::size_t table_bytes = photo_file_entry_bytes * static_cast<std::size_t>(count);
     std::vector<std::uint8_t> table(table_bytes);
 
-    // The records differ in size: a first pass writes them once to find where
-    // each one will start behind the table...
-    out.seek(photo_file_table_offset);
+    // The file's length is known before it is written.
+    std::size_t file_bytes = photo_file_table_offset + table_bytes;
+    for (int n = 0; n < count; ++n) {
+        const PhotoRecord* record = photos[static_cast<std::size_t>(n)].get();
+        file_bytes += photo_record_base_bytes;
+        if (record && record->sprite) file_bytes += sprite_header_bytes + record->sprite->data().size();
+    }
+    out.reserve(file_bytes);
+
+    // The records go straight to their place behind the table (the bytes before
+    // them are 0 until the header and the table are written), each one's offset
+    // noted as it is written...
+    out.seek(photo_file_table_offset + table_bytes);
     for (int n = 0; n < count; ++n) {
         const std::size_t entry = photo_file_entry_bytes * static_cast<std::size_t>(n);
-        put_le(std::span<std::uint8_t>(table).subspan(entry),
-               static_cast<std::uint32_t>(out.tell() + table_bytes), photo_file_entry_bytes);
+        put_le(std::span<std::uint8_t>(table).subspan(entry), static_cast<std::uint32_t>(out.tell()),
+               photo_file_entry_bytes);
         write_record(out, photos, n);
     }
 
     out.seek(photo_file_count_offset);
     out.write_le(static_cast<std::uint32_t>(count), photo_file_count_bytes);
 
-    // ...then the table goes in front of them (one write, so with no photos the
-    // empty write ends the file right there) and the records are written again
-    // in their final place, over the first pass.
+    // ...then the table goes in front of them, as one write: with no photos that
+    // empty write ends the file right there.
     out.seek(photo_file_table_offset);
     out.write(table);
-    for (int n = 0; n < count; ++n) write_record(out, photos, n);
 }
 
 }  // namespace corvanta::photos

@@ -187,30 +187,22 @@ void PhotoScript::filename(const ScriptReader& script) {
 
     // The photo path carries its own separator: the name is glued on as it stands.
     const std::string picture_path = photo_path_ + script.value_text();
-    // A picture that cannot be opened leaves the screen clear and the palette of
-    // the picture before; the photo then gets an empty sprite.
-    const PcxResult result = load_pcx(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_);
+    // The picture is loaded masked to the photo area: everything else on the
+    // screen is 0. A picture that cannot be opened leaves the screen clear and
+    // the palette of the picture before; the photo then gets an empty sprite.
+    const PcxResult result =
+        load_pcx_area(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_, photo_area);
     const int error_number = errno;
     // A line without "=" already drew its own diagnostic.
     if (result != PcxResult::ok && script.line_sets_value()) {
         warn(script, picture_problem(result, picture_path, error_number,
                                      "photo " + std::to_string(current_number_) + " gets an empty picture"));
     }
-    mask_to_photo_area();
     display_.load_palette(palette_);
     display_.show(current_number_);
 
     photo->sprite->cut(display_.canvas(), 0, 0, photo_cut_width, photo_cut_height, picture_path);
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
-}
-
-void PhotoScript::mask_to_photo_area() {
-    Canvas& canvas = display_.canvas();
-    std::fill_n(canvas.begin(), static_cast<std::size_t>(photo_area_top) * canvas_width, 0);
-    for (int row = photo_area_top; row < canvas_height; ++row) {
-        const std::size_t start = static_cast<std::size_t>(row) * canvas_width + photo_area_width;
-        std::fill_n(canvas.begin() + static_cast<std::ptrdiff_t>(start), canvas_width - photo_area_width, 0);
-    }
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "common/canvas.h"
+#include "common/pcx.h"
 #include "common/diagnostics.h"
 #include "common/keyword_values.h"
 #include "common/script_reader.h"
@@ -31,6 +32,7 @@ namespace corvanta::photos {
 // masked to 0 before the sprite is cut.
 inline constexpr int photo_area_width = 140;
 inline constexpr int photo_area_top = 120;
+inline constexpr CanvasArea photo_area{0, photo_area_top, photo_area_width, canvas_height - photo_area_top};
 
 // The cut searches columns 0-318 and rows 0-198: one column and one row short of
 // the screen. A picture reaching row 198 still carries row 199 in its stream.
@@ -79,7 +81,6 @@ private:
     // The record that per-photo lines act on, or null before the first PHOTO NUMBER
     // (which the line is then told).
     PhotoRecord* current_photo(const ScriptReader& script, std::string_view keyword);
-    void mask_to_photo_area();
 
     // Diagnostics beyond what the handlers say: about the longest keyword a line
     // begins with, about a line that begins with none, and about photo numbers the
