@@ -2,10 +2,11 @@
 
 namespace corvanta {
 
-std::string Diagnostics::line_text(int line, std::string_view kind, std::string_view text) const {
-    std::string out = script_;
-    out += ':';
-    out += std::to_string(line);
+namespace {
+
+// "WHERE: KIND: TEXT" and a line end.
+std::string diagnostic_line(std::string_view where, std::string_view kind, std::string_view text) {
+    std::string out(where);
     out += ": ";
     out += kind;
     out += ": ";
@@ -14,14 +15,17 @@ std::string Diagnostics::line_text(int line, std::string_view kind, std::string_
     return out;
 }
 
+}  // namespace
+
+std::string Diagnostics::line_text(int line, std::string_view kind, std::string_view text) const {
+    std::string where = script_;
+    where += ':';
+    where += std::to_string(line);
+    return diagnostic_line(where, kind, text);
+}
+
 std::string Diagnostics::program_text(std::string_view kind, std::string_view text) const {
-    std::string out = program_;
-    out += ": ";
-    out += kind;
-    out += ": ";
-    out += text;
-    out += '\n';
-    return out;
+    return diagnostic_line(program_, kind, text);
 }
 
 void Diagnostics::warning(int line, std::string_view text) {
