@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/script_reader.h"
 
 namespace corvanta {
 namespace {
@@ -103,13 +104,7 @@ IntegerReading read_integer(std::string_view value_text) {
 }
 
 bool is_plain_integer(std::string_view value_text, std::int32_t integer_value, const IntegerLimits& limits) {
-    if (!value_text.empty() && value_text.front() == '-') value_text.remove_prefix(1);
-    // Nine digits cannot overflow 32 bits.
-    if (value_text.empty() || value_text.size() > 9) return false;
-    for (const char c : value_text) {
-        if (!is_digit(c)) return false;
-    }
-    return integer_value >= limits.min && integer_value <= limits.max;
+    return is_plain_integer_text(value_text) && integer_value >= limits.min && integer_value <= limits.max;
 }
 
 bool is_plain_real(std::string_view value_text) {

@@ -119,6 +119,7 @@ void ScriptReader::take_value() {
     has_value_column_ = true;
     const std::string_view value = std::string_view(line_).substr(value_column_);
     integer_value_ = parse_integer(value);
+    integer_is_plain_ = is_plain_integer_text(value);
     // The line just read still lies in the input, where the real value can be
     // read from later.
     real_value_read_ = false;
@@ -152,6 +153,15 @@ void to_upper_in_place(std::string& text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
+}
+
+bool is_plain_integer_text(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    if (text.empty() || text.size() > 9) return false;
+    for (const char c : text) {
+        if (!is_digit(c)) return false;
+    }
+    return true;
 }
 
 std::int32_t parse_integer(std::string_view text) {

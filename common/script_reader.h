@@ -44,6 +44,10 @@ public:
     const std::string& line() const { return line_; }
     std::string value_text() const;
     std::int32_t integer_value() const { return integer_value_; }
+    // True when the value text of the line that set the value items is an optional
+    // minus sign and one to nine digits, nothing else: a number that reads exactly
+    // as written (nine digits cannot overflow).
+    bool integer_is_plain() const { return integer_is_plain_; }
     // Read from the value text the first time it is asked for after the line that
     // set it; most keywords never ask.
     double real_value() const;
@@ -82,6 +86,7 @@ private:
     std::size_t value_column_ = 0;
     bool has_value_column_ = false;
     std::int32_t integer_value_ = 0;
+    bool integer_is_plain_ = false;
     // The real value, or where in the input its text lies until it is read.
     mutable double real_value_ = 0.0;
     mutable bool real_value_read_ = true;
@@ -114,6 +119,8 @@ void to_upper_in_place(std::string& text);
 // Decimal integer as C's atoi reads it: leading white space, one optional sign,
 // digits up to the first other byte; no digits give 0; overflow wraps silently.
 std::int32_t parse_integer(std::string_view text);
+// An optional minus sign and one to nine digits, nothing else.
+bool is_plain_integer_text(std::string_view text);
 // Real number: white space, sign, digits with optional point and fraction, optional
 // exponent, read as far as the form holds; 0 when nothing can be read.
 double parse_real(std::string_view text);

@@ -121,29 +121,34 @@ const KeywordIndex& keyword_index() {
     return index;
 }
 
-// What is said about a line a keyword took, looking at the longest keyword that
-// begins it (the one the user wrote; shorter ones run along by the prefix rule).
-// Words are checked by their handlers, which know what they mean. Kept out of
-// line: inlined into the dispatch loop it slows every line down.
+// True for the common line, "KEYWORD=value" with a plain value the keyword takes:
+// nothing to say about it. `keyword` is the longest keyword that begins the line
+// (the one the user wrote; shorter ones run along by the prefix rule). Words are
+// checked by their handlers, which know what they mean.
+bool plainly_taken(const ScriptReader& reader, const Keyword& keyword) {
+    const std::string& line = reader.line();
+    if (!reader.line_sets_value() || keyword_runs_on(line, keyword.text)) return false;
+    switch (keyword.value) {
+        case ValueKind::integer: {
+            if (!reader.integer_is_plain()) return false;
+            const IntegerLimits limits = integer_limits(keyword);
+            return reader.integer_value() >= limits.min && reader.integer_value() <= limits.max;
+        }
+        case ValueKind::real:
+            return is_plain_real(std::string_view(line).substr(line.find('=') + 1));
+        case ValueKind::none:
+        case ValueKind::text:
+        case ValueKind::word:
+            return true;
+    }
+    return true;
+}
+
+// What is said about a line that is not plainly taken. Kept out of line: inlined
+// into the dispatch loop it slows every line down.
 [[gnu::noinline]] void check_keyword_line(CompileState& state, const Keyword& keyword) {
     const ScriptReader& reader = state.reader;
     const std::string& line = reader.line();
-    // Most lines are "KEYWORD=value" with a plain value the keyword takes.
-    if (reader.line_sets_value() && !keyword_runs_on(line, keyword.text)) {
-        const std::string_view value = std::string_view(line).substr(line.find('=') + 1);
-        switch (keyword.value) {
-            case ValueKind::integer:
-                if (is_plain_integer(value, reader.integer_value(), integer_limits(keyword))) return;
-                break;
-            case ValueKind::real:
-                if (is_plain_real(value)) return;
-                break;
-            case ValueKind::none:
-            case ValueKind::text:
-            case ValueKind::word:
-                return;
-        }
-    }
     std::string problem = keyword_line_problem(reader, keyword.text, keyword.value);
     if (problem.empty() && (keyword.value == ValueKind::integer || keyword.value == ValueKind::real)) {
         const std::string_view value = std::string_view(line).substr(line.find('=') + 1);
@@ -180,7 +185,7 @@ void dispatch(CompileState& state) {
         }
         break;
     }
-    if (longest) check_keyword_line(state, *longest);
+    if (longest && !plainly_taken(state.reader, *longest)) check_keyword_line(state, *longest);
 }
 
 // An unknown line already drew the classic warning; standard error adds the
