@@ -21,6 +21,30 @@ constexpr char end_of_text = 26;  // Ctrl-Z ends a text-mode file
 bool is_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// parse_integer, telling in the same pass whether the text is plain (what
+// is_plain_integer_text says).
+std::int32_t read_integer(std::string_view text, bool& plain) {
+    std::size_t i = 0;
+    while (i < text.size() && is_space(text[i])) ++i;
+    const bool no_blanks = i == 0;
+    bool negative = false;
+    bool plus = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        plus = !negative;
+        ++i;
+    }
+    const std::size_t digits_start = i;
+    std::uint32_t value = 0;  // unsigned: overflow wraps instead of being undefined
+    while (i < text.size() && is_digit(text[i])) {
+        value = value * 10u + static_cast<std::uint32_t>(text[i++] - '0');
+    }
+    const std::size_t digits = i - digits_start;
+    plain = no_blanks && !plus && i == text.size() && digits >= 1 && digits <= 9;
+    if (negative) value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
 }  // namespace
 
 bool ScriptReader::open(const std::string& path) {
@@ -118,8 +142,7 @@ void ScriptReader::take_value() {
     value_column_ = equals + 1;
     has_value_column_ = true;
     const std::string_view value = std::string_view(line_).substr(value_column_);
-    integer_value_ = parse_integer(value);
-    integer_is_plain_ = is_plain_integer_text(value);
+    integer_value_ = read_integer(value, integer_is_plain_);
     // The line just read still lies in the input, where the real value can be
     // read from later.
     real_value_read_ = false;
@@ -155,6 +178,7 @@ void to_upper_in_place(std::string& text) {
     }
 }
 
+
 bool is_plain_integer_text(std::string_view text) {
     if (!text.empty() && text.front() == '-') text.remove_prefix(1);
     if (text.empty() || text.size() > 9) return false;
@@ -165,16 +189,8 @@ bool is_plain_integer_text(std::string_view text) {
 }
 
 std::int32_t parse_integer(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && is_space(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::uint32_t value = 0;  // unsigned: overflow wraps instead of being undefined
-    while (i < text.size() && is_digit(text[i])) {
-        value = value * 10u + static_cast<std::uint32_t>(text[i++] - '0');
-    }
-    if (negative) value = 0u - value;
-    return static_cast<std::int32_t>(value);
+    bool plain;
+    return read_integer(text, plain);
 }
 
 double parse_real(std::string_view text) {

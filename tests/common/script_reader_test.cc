@@ -211,6 +211,31 @@ TEST(ScriptReader, IntegerValueReadsLikeAtoiAndWrapsOnOverflow) {
     }
 }
 
+// The reader also tells whether the value text is a plain number (an optional
+// minus sign and one to nine digits, nothing else), which diagnostics rely on to
+// say nothing about it; it must agree with is_plain_integer_text and with the
+// value read.
+TEST(ScriptReader, PlainIntegerValuesAreToldFromTheRest) {
+    struct Case {
+        const char* text;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"42", true},          {"-7", true},        {"0", true},          {"007", true},
+        {"123456789", true},   {"1234567890", false}, {"+5", false},      {" 5", false},
+        {"5 ", false},         {"5x", false},       {"", false},          {"-", false},
+        {"--5", false},        {"1.5", false},      {"-123456789", true}, {"abc", false},
+    };
+    for (const auto& c : cases) {
+        ScriptReader reader;
+        reader.open_text(std::string("KEY=") + c.text + "\n");
+        ASSERT_TRUE(reader.next_line());
+        EXPECT_EQ(reader.integer_is_plain(), c.plain) << '"' << c.text << '"';
+        EXPECT_EQ(is_plain_integer_text(c.text), c.plain) << '"' << c.text << '"';
+        EXPECT_EQ(reader.integer_value(), parse_integer(c.text)) << '"' << c.text << '"';
+    }
+}
+
 TEST(ScriptReader, RealValueReadsThePlainDecimalFormAsFarAsItHolds) {
     struct Case {
         const char* text;
