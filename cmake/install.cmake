@@ -22,6 +22,13 @@ foreach(program enemies photos make-language-file inspect)
   endif()
 endforeach()
 
+if(CORVANTA_STATIC_CXX_RUNTIME AND NOT CORVANTA_SANITIZE AND NOT CORVANTA_FUZZ
+   AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  foreach(program ${corvanta_programs})
+    target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+  endforeach()
+endif()
+
 # All programs side by side in build/<preset>/bin, ready to put on PATH.
 set_target_properties(${corvanta_programs} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 install(TARGETS ${corvanta_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
