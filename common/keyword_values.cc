@@ -149,26 +149,10 @@ std::string integer_problem(std::string_view keyword, std::string_view value_tex
 }
 
 std::string real_problem(std::string_view keyword, std::string_view value_text, double real_value) {
-    // The reading of a real value: blanks, sign, digits with an optional point and
-    // fraction, an optional exponent; then nothing but blanks.
-    std::size_t i = 0;
-    while (i < value_text.size() && is_space(value_text[i])) ++i;
-    if (i < value_text.size() && (value_text[i] == '+' || value_text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < value_text.size() && is_digit(value_text[i])) ++i, ++digits;
-    if (i < value_text.size() && value_text[i] == '.') {
-        ++i;
-        while (i < value_text.size() && is_digit(value_text[i])) ++i, ++digits;
-    }
-    if (digits > 0 && i < value_text.size() && (value_text[i] == 'e' || value_text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < value_text.size() && (value_text[j] == '+' || value_text[j] == '-')) ++j;
-        if (j < value_text.size() && is_digit(value_text[j])) {
-            while (j < value_text.size() && is_digit(value_text[j])) ++j;
-            i = j;
-        }
-    }
-    const bool whole = digits > 0 && only_blanks(value_text.substr(i));
+    // The reading of a real value, then nothing but blanks.
+    const RealSpan span = find_real(value_text);
+    const std::size_t digits = span.digits;
+    const bool whole = digits > 0 && only_blanks(value_text.substr(span.end));
     const auto single = static_cast<float>(real_value);
     if (whole && !std::isinf(single)) return {};
     const std::string message = shown_value(keyword, value_text);

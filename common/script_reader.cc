@@ -193,21 +193,18 @@ std::int32_t parse_integer(std::string_view text) {
     return read_integer(text, plain);
 }
 
-double parse_real(std::string_view text) {
-    // Take the longest prefix of the plain decimal form and let strtod convert it,
-    // so that nothing else strtod knows (hexadecimal, inf, nan) is accepted.
+RealSpan find_real(std::string_view text) {
+    RealSpan span;
     std::size_t i = 0;
     while (i < text.size() && is_space(text[i])) ++i;
-    const std::size_t start = i;
+    span.start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+    while (i < text.size() && is_digit(text[i])) ++i, ++span.digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+        while (i < text.size() && is_digit(text[i])) ++i, ++span.digits;
     }
-    if (digits == 0) return 0.0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    if (span.digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         if (j < text.size() && is_digit(text[j])) {
@@ -215,7 +212,16 @@ double parse_real(std::string_view text) {
             i = j;
         }
     }
-    const std::string number(text.substr(start, i - start));
+    span.end = i;
+    return span;
+}
+
+double parse_real(std::string_view text) {
+    // Only the plain decimal form goes to strtod, so that nothing else strtod
+    // knows (hexadecimal, inf, nan) is accepted.
+    const RealSpan span = find_real(text);
+    if (span.digits == 0) return 0.0;
+    const std::string number(text.substr(span.start, span.end - span.start));
     return std::strtod(number.c_str(), nullptr);
 }
 

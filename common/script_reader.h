@@ -124,6 +124,15 @@ bool is_plain_integer_text(std::string_view text);
 // Real number: white space, sign, digits with optional point and fraction, optional
 // exponent, read as far as the form holds; 0 when nothing can be read.
 double parse_real(std::string_view text);
+// Where the real number in `text` lies, as parse_real reads it: from `start`
+// (after white space) to `end`; `digits` counts the digits before the exponent,
+// 0 when there is no number at all.
+struct RealSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t digits = 0;
+};
+RealSpan find_real(std::string_view text);
 
 // The unknown-command warning for a line nobody recognised.
 std::string unknown_command_warning(std::string_view line, int line_number);
