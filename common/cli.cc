@@ -38,7 +38,7 @@ std::vector<OptionSpec> all_options(const Program& program) {
 constexpr int long_option_base = 0x100;
 
 std::string error_line(const Program& program, std::string_view text) {
-    return std::string(program.name) + ": error: " + std::string(text) + "\n";
+    return diagnostic_line(program.name, "error", text);
 }
 
 // The out-of-memory line, printed in pieces: nothing is allocated for it.

@@ -2,9 +2,6 @@
 
 namespace corvanta {
 
-namespace {
-
-// "WHERE: KIND: TEXT" and a line end.
 std::string diagnostic_line(std::string_view where, std::string_view kind, std::string_view text) {
     std::string out(where);
     out += ": ";
@@ -14,8 +11,6 @@ std::string diagnostic_line(std::string_view where, std::string_view kind, std::
     out += '\n';
     return out;
 }
-
-}  // namespace
 
 std::string Diagnostics::line_text(int line, std::string_view kind, std::string_view text) const {
     std::string where = script_;

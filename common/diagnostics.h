@@ -14,6 +14,9 @@
 
 namespace corvanta {
 
+// "WHERE: KIND: TEXT" and a line end: WHERE is "SCRIPT:LINE" or the program's name.
+std::string diagnostic_line(std::string_view where, std::string_view kind, std::string_view text);
+
 class Diagnostics {
 public:
     Diagnostics(Console& console, std::string program, std::string script = {})
