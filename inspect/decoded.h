@@ -33,18 +33,24 @@ enum class FileType { tournament, photos, language };
 std::string_view file_type_name(FileType type);
 std::optional<FileType> file_type_from_name(std::string_view name);
 
-// Recognises a file by its structure, trying each layout in turn:
-//   tournament  at least 1100 bytes, offset-table slot 0 (offset 300) holds 1100
-//               and the enemy count (offset 0) is 0 to 199;
-//   photos      at least 200 bytes, the photo count (offset 0) is 0 to 200, the
-//               offset table fits the file and its first entry is 200 + 4 x count;
-//   language    the first index entry points behind the index (a multiple of 36,
-//               at least two entries) and the index offsets never decrease and
-//               stay within the file;
-// and then decoding the whole file as that type. nullopt when no type fits.
+// Whether bytes may follow the last record. The writers never leave any, so a file
+// is only recognised without them; a reading forced by the user keeps them.
+enum class Tail { refused, kept };
+
+// Recognises a file by its structure: the first type whose header checks (as
+// guess_file_type) pass and as which the whole file decodes, with nothing behind
+// its last record. nullopt when no type fits.
 std::optional<FileType> detect_file_type(std::span<const std::uint8_t> file);
-// The first type whose header checks above the file passes, without decoding the
-// rest: the type a damaged file was most likely meant to be.
+// The type a file, whole or damaged, was most likely meant to be: the first whose
+// checks on the header bytes present pass, without decoding the rest:
+//   tournament  the enemy count (offset 0, 16-bit) is 0 to 199, the page-text
+//               offset (offset 4) lies beyond the first enemy block (1100), and
+//               offset-table slot 0 (offset 300) holds 1100;
+//   photos      the photo count (offset 0) is 0 to 200, the reserved bytes 4 to
+//               199 are 0, and the offset table's first entry is 200 + 4 x count;
+//   language    the first index entry points behind the index (a multiple of 36)
+//               and the index offsets never decrease.
+// A check on bytes the file does not hold passes; at least 8 bytes must be there.
 std::optional<FileType> guess_file_type(std::span<const std::uint8_t> file);
 
 // A file that breaks its layout. The detail line reads
@@ -181,10 +187,10 @@ struct DecodedPhotoFile {
     std::vector<std::uint32_t> offsets;  // the offset table, count entries
     std::vector<DecodedPhoto> photos;    // photo n at offsets[n]
     std::size_t records_end = 0;         // just past the last record
-    std::size_t file_size = 0;           // may exceed records_end: an older file's tail
+    std::size_t file_size = 0;           // may exceed records_end (Tail::kept): an older file's tail
 };
 
-DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file);
+DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file, Tail tail = Tail::kept);
 
 // ---------------------------------------------------------------------------
 // LanguageFile
@@ -210,10 +216,10 @@ struct DecodedLanguageFile {
     std::vector<LanguageIndexEntry> index;  // text count + 1 entries
     std::vector<LanguageText> texts;        // text n (from 1) at texts[n - 1]
     std::size_t texts_end = 0;              // the last index offset
-    std::size_t file_size = 0;              // may exceed texts_end
+    std::size_t file_size = 0;              // may exceed texts_end (Tail::kept)
 };
 
-DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file);
+DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file, Tail tail = Tail::kept);
 
 // ---------------------------------------------------------------------------
 // Naming offsets: the field or section a byte offset of the file falls in, e.g.

@@ -315,7 +315,7 @@ std::size_t DecodedPhoto::stored_bytes() const {
     return photo_record_base_bytes + (sprite ? sprite->stored_bytes() : 0);
 }
 
-DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file) {
+DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file, Tail tail) {
     DecodedPhotoFile p;
     p.file_size = file.size();
     FileReader in(file);
@@ -342,6 +342,10 @@ DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file) {
         p.photos.push_back(decode_photo(in, n));
     }
     p.records_end = in.position();
+    if (tail == Tail::refused && p.records_end != file.size()) {
+        throw DecodeError(p.records_end, format("%zu bytes follow the last record, which should end the file",
+                                                file.size() - p.records_end));
+    }
     return p;
 }
 
@@ -356,7 +360,7 @@ std::uint8_t LanguageText::last_byte() const {
     return unscrambled.empty() ? 0 : static_cast<std::uint8_t>(unscrambled.back());
 }
 
-DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file) {
+DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file, Tail tail) {
     DecodedLanguageFile l;
     l.file_size = file.size();
     FileReader in(file);
@@ -398,6 +402,10 @@ DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file) {
         l.texts.push_back(std::move(text));
     }
     l.texts_end = l.index.back().offset;
+    if (tail == Tail::refused && l.texts_end != file.size()) {
+        throw DecodeError(l.texts_end, format("%zu bytes follow the last text, which should end the file",
+                                              file.size() - l.texts_end));
+    }
     return l;
 }
 
@@ -422,59 +430,80 @@ std::optional<FileType> file_type_from_name(std::string_view name) {
 
 namespace {
 
+// The little-endian value of `bytes` bytes at `offset`, when the file holds them.
+std::optional<std::uint32_t> value_at(std::span<const std::uint8_t> file, std::size_t offset, std::size_t bytes) {
+    if (offset + bytes > file.size()) return std::nullopt;
+    return get_le(file.subspan(offset), bytes);
+}
+
+// The smallest part of a file the checks below look at: the count and the word
+// behind it, which tell a tournament's page-text offset from a PhotoFile's
+// reserved zeros.
+constexpr std::size_t header_bytes_needed = 8;
+
 bool looks_like_tournament(std::span<const std::uint8_t> file) {
-    if (file.size() < layout::first_block_offset) return false;
-    const auto count = static_cast<std::int16_t>(get_le(file.subspan(layout::enemy_count_offset), 2));
+    const auto count = static_cast<std::int16_t>(*value_at(file, layout::enemy_count_offset, 2));
+    const auto slot0 = value_at(file, layout::offset_slot(0), layout::offset_slot_bytes);
     return count >= 0 && count <= enemies::max_enemy_number + 1 &&
-           get_le(file.subspan(layout::offset_slot(0)), 4) == layout::first_block_offset;
+           *value_at(file, layout::page_text_offset_offset, 4) > layout::first_block_offset &&
+           (!slot0 || *slot0 == layout::first_block_offset);
 }
 
 bool looks_like_photo_file(std::span<const std::uint8_t> file) {
-    if (file.size() < photo_table_offset) return false;
-    const auto count = static_cast<std::int32_t>(get_le(file, 4));
+    const auto count = static_cast<std::int32_t>(*value_at(file, 0, 4));
     if (count < 0 || count > photo_file_max_photos) return false;
-    const std::size_t records = photo_table_offset + 4 * static_cast<std::size_t>(count);
-    return file.size() >= records && (count == 0 || get_le(file.subspan(photo_table_offset), 4) == records);
+    const auto reserved = file.subspan(photo_file_reserved_offset).first(
+        std::min(photo_file_reserved_bytes, file.size() - photo_file_reserved_offset));
+    const auto first_entry = value_at(file, photo_table_offset, 4);
+    return std::all_of(reserved.begin(), reserved.end(), [](std::uint8_t b) { return b == 0; }) &&
+           (count == 0 || !first_entry || *first_entry == photo_table_offset + 4 * static_cast<std::size_t>(count));
 }
 
 bool looks_like_language_file(std::span<const std::uint8_t> file) {
-    const std::uint32_t index_end = get_le(file, 4);
-    if (file.size() < language_entry_bytes || index_end % language_entry_bytes != 0 ||
-        index_end < language_entry_bytes || index_end > file.size()) {
-        return false;
-    }
+    const std::uint32_t index_end = *value_at(file, 0, 4);
+    if (index_end % language_entry_bytes != 0 || index_end < language_entry_bytes) return false;
     std::uint32_t previous = 0;
     for (std::size_t at = 0; at < index_end; at += language_entry_bytes) {
-        const std::uint32_t offset = get_le(file.subspan(at), 4);
-        if (offset > file.size() || offset < previous) return false;
-        previous = offset;
+        const auto offset = value_at(file, at, 4);
+        if (!offset) break;
+        if (*offset < previous) return false;
+        previous = *offset;
     }
     return true;
 }
 
-template <typename Decode>
-bool decodes(Decode decode, std::span<const std::uint8_t> file) {
-    try {
-        decode(file);
-        return true;
-    } catch (const DecodeError&) {
-        return false;
+bool looks_like(FileType type, std::span<const std::uint8_t> file) {
+    if (file.size() < header_bytes_needed) return false;
+    switch (type) {
+        case FileType::tournament: return looks_like_tournament(file);
+        case FileType::photos: return looks_like_photo_file(file);
+        case FileType::language: return looks_like_language_file(file);
     }
+    return false;
 }
 
 }  // namespace
 
-std::optional<FileType> detect_file_type(std::span<const std::uint8_t> file) {
-    if (looks_like_tournament(file) && decodes(decode_tournament, file)) return FileType::tournament;
-    if (looks_like_photo_file(file) && decodes(decode_photo_file, file)) return FileType::photos;
-    if (looks_like_language_file(file) && decodes(decode_language_file, file)) return FileType::language;
+std::optional<FileType> guess_file_type(std::span<const std::uint8_t> file) {
+    for (const FileType type : {FileType::tournament, FileType::photos, FileType::language}) {
+        if (looks_like(type, file)) return type;
+    }
     return std::nullopt;
 }
 
-std::optional<FileType> guess_file_type(std::span<const std::uint8_t> file) {
-    if (looks_like_tournament(file)) return FileType::tournament;
-    if (looks_like_photo_file(file)) return FileType::photos;
-    if (looks_like_language_file(file)) return FileType::language;
+std::optional<FileType> detect_file_type(std::span<const std::uint8_t> file) {
+    for (const FileType type : {FileType::tournament, FileType::photos, FileType::language}) {
+        if (!looks_like(type, file)) continue;
+        try {
+            switch (type) {
+                case FileType::tournament: decode_tournament(file); break;
+                case FileType::photos: decode_photo_file(file, Tail::refused); break;
+                case FileType::language: decode_language_file(file, Tail::refused); break;
+            }
+            return type;
+        } catch (const DecodeError&) {
+        }
+    }
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "enemies/tournament_file.h"
 #include "enemies/valuation.h"
 #include "inspect/pilot_view.h"
+#include "inspect/script_text.h"
 
 namespace corvanta::inspect {
 
@@ -79,8 +80,36 @@ std::string robot_text(int robot, const SummaryOptions& options) {
     return text;
 }
 
-std::string field_value_text(const KeywordField& f) {
-    return f.is_real ? format("%.9g", static_cast<double>(f.real)) : format("%lld", static_cast<long long>(f.value));
+// A real value in the shortest form that reads back to the same bits; a NaN,
+// which no decimal gives, by its bits.
+std::string real_value_text(float value, std::uint32_t bits) {
+    if (const auto text = real_text(value)) return *text;
+    return format("NaN (bits %08X)", bits);
+}
+
+// The field as the script line that stores it ("REQUIRED ENEMY=0", "LEARNING=0.2",
+// "SECRET", "ROBOT=RANDOM"), with the stored number beside it where the two differ.
+// A robot is named when the robot names are known.
+std::string script_line_text(const KeywordField& f, const SummaryOptions& options) {
+    const std::string keyword(f.keyword->text);
+    if (f.is_real) return keyword + "=" + real_value_text(f.real, f.stored);
+    if (f.keyword->value == enemies::ValueKind::word) {
+        const auto robot = static_cast<int>(f.value);
+        const auto& names = options.robot_names;
+        if (robot == random_robot) return format("%s=%.*s (stored %d)", keyword.c_str(),
+                                                 static_cast<int>(enemies::random_robot_word.size()),
+                                                 enemies::random_robot_word.data(), robot);
+        if (names && robot >= 0 && robot < static_cast<int>(names->size())) {
+            return keyword + "=" + latin1_to_utf8((*names)[static_cast<std::size_t>(robot)]) + format(" (stored %d)", robot);
+        }
+    }
+    if (f.keyword->value == enemies::ValueKind::none) {
+        const std::uint32_t line_stores = flag_line_value(*f.keyword);
+        return f.stored == line_stores ? keyword : format("%s=%u (stored; the line stores %u)", keyword.c_str(), f.stored, line_stores);
+    }
+    std::string text = keyword + format("=%lld", static_cast<long long>(f.script));
+    if (f.script != f.value) text += format(" (stored %lld)", static_cast<long long>(f.value));
+    return text;
 }
 
 json field_value_json(const KeywordField& f) {
@@ -213,7 +242,7 @@ std::string summarize(const DecodedTournament& file, const SummaryOptions& optio
     out += format("  enemy count            %d\n", h.enemy_count);
     out += format("  page-text offset       %u\n", h.page_text_offset);
     out += "  tournament end text    " + escaped(until_zero(h.end_text)) + "\n";
-    out += format("  winnings multiplier    %.9g\n", static_cast<double>(h.winnings_multiplier));
+    out += "  winnings multiplier    " + real_value_text(h.winnings_multiplier, h.winnings_multiplier_bits) + "\n";
     out += format("  registration fee       %d\n", h.registration_fee);
     out += format("  assumed initial value  %d\n", h.assumed_initial_value);
     out += format("  tournament number      %d\n", h.tournament_number);
@@ -235,7 +264,7 @@ std::string summarize(const DecodedTournament& file, const SummaryOptions& optio
                format(", worth %d, robot value %d\n", enemies::pilot_worth(enemy.record),
                       enemy.record.get_signed(enemies::pilot_field::robot_value));
         for (const KeywordField& f : enemy.fields) {
-            out += "  " + std::string(f.keyword->text) + "=" + field_value_text(f) + "\n";
+            out += "  " + script_line_text(f, options) + "\n";
         }
         for (int slot = 0; slot < enemies::quote_slot_count; ++slot) {
             const CountedText& quote = enemy.enemy.quotes[static_cast<std::size_t>(slot)];
@@ -289,7 +318,8 @@ json to_json(const DecodedTournament& file, const SummaryOptions& options) {
         for (const KeywordField& f : enemy.fields) {
             fields.push_back({{"keyword", std::string(f.keyword->text)},
                               {"offset", f.keyword->field->offset},
-                              {"value", field_value_json(f)}});
+                              {"value", field_value_json(f)},
+                              {"script_line", script_line_text(f, options)}});
         }
         json quotes = json::array();
         for (const CountedText& quote : enemy.enemy.quotes) quotes.push_back(text_json(quote));
