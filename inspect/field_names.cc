@@ -103,25 +103,18 @@ std::string sprite_part(const StoredSprite& sprite, const std::string& name, std
     return name + (offset < sprite.offset + sprite_header_bytes ? " header" : " data");
 }
 
-struct HeaderField {
-    std::size_t offset;
-    std::size_t bytes;
-    std::string_view name;
-};
-constexpr std::array<HeaderField, 11> header_fields{{
-    {layout::enemy_count_offset, 2, "header: enemy count"},
-    {2, 2, "header gap 2..3"},
-    {layout::page_text_offset_offset, 4, "header: page-text offset"},
-    {layout::end_text_offset, layout::end_text_header_bytes, "header: tournament end text"},
-    {21, 1, "header gap 21"},
-    {layout::winnings_multiplier_offset, 4, "header: winnings multiplier"},
-    {26, 4, "header gap 26..29"},
-    {layout::registration_fee_offset, 4, "header: registration fee"},
-    {layout::assumed_initial_value_offset, 4, "header: assumed initial value"},
-    {layout::tournament_number_offset, 4, "header: tournament number"},
-    {42, 258, "header gap 42..299"},
-}};
-static_assert(header_fields.back().offset + header_fields.back().bytes == layout::offset_table_offset);
+// "header: enemy count", or "header gap 2..3" (a single byte: "header gap 21").
+std::string header_part(std::size_t offset) {
+    for (const layout::HeaderField& f : layout::header_fields) {
+        if (offset >= f.offset && offset < f.end()) return "header: " + std::string(f.name);
+    }
+    for (const layout::HeaderGap& gap : layout::header_gaps) {
+        if (offset < gap.offset || offset >= gap.offset + gap.bytes) continue;
+        const std::size_t last = gap.offset + gap.bytes - 1;
+        return gap.bytes == 1 ? format("header gap %zu", gap.offset) : format("header gap %zu..%zu", gap.offset, last);
+    }
+    return "header";
+}
 
 }  // namespace
 
@@ -132,11 +125,7 @@ std::string pilot_field_at(std::size_t offset) {
 
 std::string field_at(const DecodedTournament& t, std::size_t offset) {
     if (offset >= t.file_size) return "past the end of the file";
-    if (offset < layout::offset_table_offset) {
-        for (const HeaderField& f : header_fields) {
-            if (offset >= f.offset && offset < f.offset + f.bytes) return std::string(f.name);
-        }
-    }
+    if (offset < layout::offset_table_offset) return header_part(offset);
     if (offset < layout::first_block_offset) {
         const int slot = static_cast<int>((offset - layout::offset_table_offset) / layout::offset_slot_bytes);
         return format("offset table slot %d%s", slot, slot >= t.used_slots ? " (unused)" : "");
