@@ -28,6 +28,7 @@ struct RecordLayout {
     template <auto Member>
     using Value = typename MemberOf<decltype(Member)>::value;
 
+    static constexpr std::size_t fields = sizeof...(Members);
     // The stored size of the whole record.
     static constexpr std::size_t bytes = (sizeof(Value<Members>) + ...);
 
@@ -55,6 +56,13 @@ struct RecordLayout {
     template <typename Record, typename Read>
     static void read(Record& record, Read&& read) {
         (read_field(record.*Members, read), ...);
+    }
+
+    // Calls visit(index, value) for each field in file order, from 0.
+    template <typename Record, typename Visit>
+    static void visit(const Record& record, Visit&& visit) {
+        std::size_t index = 0;
+        (visit(index++, record.*Members), ...);
     }
 
 private:

@@ -12,6 +12,7 @@
 //   3 end word       always the word 7; the stream ends
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,9 @@ struct SpriteHeader {
 };
 using SpriteHeaderLayout = RecordLayout<&SpriteHeader::size, &SpriteHeader::x, &SpriteHeader::y, &SpriteHeader::width,
                                         &SpriteHeader::height, &SpriteHeader::reserved, &SpriteHeader::data_not_owned>;
+// The fields' names, in the same order (the keys the inspector's JSON uses).
+inline constexpr std::array<std::string_view, SpriteHeaderLayout::fields> sprite_header_names{
+    "size", "x", "y", "width", "height", "reserved", "data_not_owned"};
 inline constexpr std::size_t sprite_header_bytes = SpriteHeaderLayout::bytes;
 static_assert(sprite_header_bytes == 12);
 inline constexpr std::size_t max_sprite_stream_bytes = 65535;

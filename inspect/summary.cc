@@ -128,14 +128,11 @@ std::string sprite_text(const StoredSprite& sprite) {
 }
 
 json sprite_json(const StoredSprite& sprite) {
-    return {{"offset", sprite.offset},
-            {"size", sprite.size},
-            {"x", sprite.x},
-            {"y", sprite.y},
-            {"width", sprite.width},
-            {"height", sprite.height},
-            {"reserved", sprite.reserved},
-            {"data_not_owned", sprite.data_not_owned}};
+    json header = {{"offset", sprite.offset}};
+    SpriteHeaderLayout::visit(static_cast<const SpriteHeader&>(sprite), [&](std::size_t field, const auto& value) {
+        header[std::string(sprite_header_names[field])] = value;
+    });
+    return header;
 }
 
 bool has_picture(const StoredSprite& sprite) {
