@@ -282,15 +282,18 @@ TEST_F(InspectTest, CutFilesAreNeverTakenForAnotherType) {
         Bytes file;
         FileType type;
         std::size_t guessed_from;  // shorter cuts may fit another type's first bytes
+        std::size_t step = 1;      // every step-th length
     } files[] = {
         {"tournament", rich_tournament(), FileType::tournament, 8},
         {"tournament without enemies", enemies::compile_tournament(no_enemies, console).bytes(), FileType::tournament, 8},
+        {"golden tournament", read_file(corvanta::testing::test_data("enemies/golden/expected.trn")),
+         FileType::tournament, 8, 61},
         {"photos", photo_file(), FileType::photos, 8},
         {"language", enemies::build_language_file({"One", "Two", "Three"}), FileType::language, 40},
     };
     for (const auto& f : files) {
         ASSERT_EQ(detect_file_type(f.file), f.type) << f.name;
-        for (std::size_t length = 0; length < f.file.size(); ++length) {
+        for (std::size_t length = 0; length < f.file.size(); length += f.step) {
             const Bytes cut = cut_at(f.file, length);
             ASSERT_EQ(detect_file_type(cut), std::nullopt) << f.name << " cut at " << length;
             if (length >= f.guessed_from) {
