@@ -41,8 +41,9 @@ inline constexpr HeaderField winnings_multiplier{22, 4, "winnings multiplier"}; 
 inline constexpr HeaderField registration_fee{30, 4, "registration fee"};
 inline constexpr HeaderField assumed_initial_value{34, 4, "assumed initial value"};
 inline constexpr HeaderField tournament_number{38, 4, "tournament number"};
-inline constexpr std::array header_fields{enemy_count,      page_text_offset,      end_text,         winnings_multiplier,
-                                          registration_fee, assumed_initial_value, tournament_number};
+inline constexpr std::array header_fields{enemy_count,         page_text_offset, end_text,
+                                          winnings_multiplier, registration_fee, assumed_initial_value,
+                                          tournament_number};
 inline constexpr std::size_t offset_table_offset = 300;
 
 // The header bytes between the fields and up to the offset table, which the

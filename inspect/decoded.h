@@ -197,7 +197,8 @@ inline constexpr std::size_t language_entry_bytes = enemies::language_index_entr
 
 struct LanguageIndexEntry {
     std::uint32_t offset = 0;
-    std::array<std::uint8_t, language_entry_bytes - 4> rest{};  // not read by the game's reader
+    // Not read by the game's reader.
+    std::array<std::uint8_t, language_entry_bytes - enemies::language_index_offset_bytes> rest{};
 };
 
 struct LanguageText {

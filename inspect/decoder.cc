@@ -90,7 +90,7 @@ public:
     // A counted string: a 16-bit length, then that many bytes ending in a zero.
     CountedText counted(std::string_view what) {
         const std::size_t at = position();
-        const std::uint16_t length = u16(what);
+        const auto length = static_cast<std::uint16_t>(get_le(bytes(counted_length_bytes, what), counted_length_bytes));
         if (length == 0) return std::nullopt;
         const auto stored = bytes(length, what);
         if (stored.back() != 0) {
@@ -124,7 +124,7 @@ static_assert(layout::offset_slot(layout::offset_slots) == layout::first_block_o
 
 constexpr std::size_t quote_count = enemies::quote_slot_count;
 // The smallest enemy block: the record and ten absent quotes.
-constexpr std::size_t min_block_bytes = enemies::pilot_record_bytes + 2 * quote_count;
+constexpr std::size_t min_block_bytes = enemies::pilot_record_bytes + counted_length_bytes * quote_count;
 
 void decode_header(FileReader& in, DecodedTournament& t) {
     if (in.size() < layout::first_block_offset) {
@@ -358,7 +358,8 @@ DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file, Tai
     for (std::size_t k = 0; k < entries; ++k) {
         LanguageIndexEntry entry;
         const std::size_t at = in.position();
-        entry.offset = in.u32("the index");
+        entry.offset = get_le(in.bytes(enemies::language_index_offset_bytes, "the index"),
+                              enemies::language_index_offset_bytes);
         in.bytes(entry.rest, "the index");
         const std::uint32_t previous = k == 0 ? index_end : l.index.back().offset;
         if (k > 0 && entry.offset <= previous) {
@@ -425,7 +426,8 @@ bool looks_like_tournament(std::span<const std::uint8_t> file) {
         static_cast<std::int16_t>(*value_at(file, layout::enemy_count.offset, layout::enemy_count.bytes));
     const auto slot0 = value_at(file, layout::offset_slot(0), layout::offset_slot_bytes);
     return count >= 0 && count <= enemies::max_enemy_number + 1 &&
-           *value_at(file, layout::page_text_offset.offset, layout::page_text_offset.bytes) > layout::first_block_offset &&
+           *value_at(file, layout::page_text_offset.offset, layout::page_text_offset.bytes) >
+               layout::first_block_offset &&
            (!slot0 || *slot0 == layout::first_block_offset);
 }
 
@@ -442,11 +444,11 @@ bool looks_like_photo_file(std::span<const std::uint8_t> file) {
 }
 
 bool looks_like_language_file(std::span<const std::uint8_t> file) {
-    const std::uint32_t index_end = *value_at(file, 0, 4);
+    const std::uint32_t index_end = *value_at(file, 0, enemies::language_index_offset_bytes);
     if (index_end % language_entry_bytes != 0 || index_end < language_entry_bytes) return false;
     std::uint32_t previous = 0;
     for (std::size_t at = 0; at < index_end; at += language_entry_bytes) {
-        const auto offset = value_at(file, at, 4);
+        const auto offset = value_at(file, at, enemies::language_index_offset_bytes);
         if (!offset) break;
         if (*offset < previous) return false;
         previous = *offset;

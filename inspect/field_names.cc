@@ -75,7 +75,7 @@ PilotNames build_pilot_names() {
     return names;
 }
 
-std::size_t counted_bytes(const CountedText& text) { return 2 + (text ? text->size() + 1 : 0); }
+std::size_t counted_bytes(const CountedText& text) { return counted_length_bytes + (text ? text->size() + 1 : 0); }
 
 // Walks a run of counted strings from `start`; when `offset` falls in string i,
 // returns i and whether it lies in the length field.
@@ -88,7 +88,7 @@ CountedHit find_counted(const Texts& texts, std::size_t start, std::size_t offse
     std::size_t at = start;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::size_t next = at + counted_bytes(texts[i]);
-        if (offset >= at && offset < next) return {static_cast<int>(i), offset < at + 2};
+        if (offset >= at && offset < next) return {static_cast<int>(i), offset < at + counted_length_bytes};
         at = next;
     }
     if (end) *end = at;
@@ -154,16 +154,20 @@ std::string field_at(const DecodedTournament& t, std::size_t offset) {
         return format("palette section (colour %zu)",
                       layout::palette_first_colour + (offset - s.palette) / layout::palette_colour_bytes);
     }
-    if (offset >= s.enemy_pics && offset < s.names) return counted_part("enemy pictures name", offset < s.enemy_pics + 2);
+    if (offset >= s.enemy_pics && offset < s.names) {
+        return counted_part("enemy pictures name", offset < s.enemy_pics + counted_length_bytes);
+    }
     if (offset >= s.names && offset < s.page_texts) {
         std::size_t at = s.names;
         for (int language = 0; language < tournament_languages; ++language) {
             const auto& name = t.names[static_cast<std::size_t>(language)];
             const auto& description = t.descriptions[static_cast<std::size_t>(language)];
-            if (offset < at + counted_bytes(name)) return counted_part(format("name language %d", language), offset < at + 2);
+            if (offset < at + counted_bytes(name)) {
+                return counted_part(format("name language %d", language), offset < at + counted_length_bytes);
+            }
             at += counted_bytes(name);
             if (offset < at + counted_bytes(description)) {
-                return counted_part(format("description language %d", language), offset < at + 2);
+                return counted_part(format("description language %d", language), offset < at + counted_length_bytes);
             }
             at += counted_bytes(description);
         }
@@ -205,7 +209,8 @@ std::string field_at(const DecodedLanguageFile& l, std::size_t offset) {
     if (offset >= l.file_size) return "past the end of the file";
     if (offset < l.index.size() * language_entry_bytes) {
         const std::size_t entry = offset / language_entry_bytes;
-        return format("index entry %zu %s", entry, offset % language_entry_bytes < 4 ? "offset" : "unused bytes");
+        const bool in_offset = offset % language_entry_bytes < enemies::language_index_offset_bytes;
+        return format("index entry %zu %s", entry, in_offset ? "offset" : "unused bytes");
     }
     for (std::size_t k = 0; k + 1 < l.index.size(); ++k) {
         if (offset >= l.index[k].offset && offset < l.index[k + 1].offset) return format("text %zu", k + 1);

@@ -96,16 +96,18 @@ std::string script_line_text(const KeywordField& f, const SummaryOptions& option
     if (f.keyword->value == enemies::ValueKind::word) {
         const auto robot = static_cast<int>(f.value);
         const auto& names = options.robot_names;
-        if (robot == random_robot) return format("%s=%.*s (stored %d)", keyword.c_str(),
-                                                 static_cast<int>(enemies::random_robot_word.size()),
-                                                 enemies::random_robot_word.data(), robot);
+        if (robot == random_robot) {
+            return keyword + "=" + std::string(enemies::random_robot_word) + format(" (stored %d)", robot);
+        }
         if (names && robot >= 0 && robot < static_cast<int>(names->size())) {
-            return keyword + "=" + latin1_to_utf8((*names)[static_cast<std::size_t>(robot)]) + format(" (stored %d)", robot);
+            return keyword + "=" + latin1_to_utf8((*names)[static_cast<std::size_t>(robot)]) +
+                   format(" (stored %d)", robot);
         }
     }
     if (f.keyword->value == enemies::ValueKind::none) {
         const std::uint32_t line_stores = flag_line_value(*f.keyword);
-        return f.stored == line_stores ? keyword : format("%s=%u (stored; the line stores %u)", keyword.c_str(), f.stored, line_stores);
+        if (f.stored == line_stores) return keyword;
+        return format("%s=%u (stored; the line stores %u)", keyword.c_str(), f.stored, line_stores);
     }
     std::string text = keyword + format("=%lld", static_cast<long long>(f.script));
     if (f.script != f.value) text += format(" (stored %lld)", static_cast<long long>(f.value));
@@ -201,7 +203,8 @@ struct LanguageView {
           picture(file.pictures[static_cast<std::size_t>(language)]) {
         for (int page_set = 0; page_set < tournament_page_sets; ++page_set) {
             for (int page = 1; page <= tournament_pages_per_set; ++page) {
-                if (const CountedText& text = file.page(language, page_set, page)) pages.push_back({page_set, page, *text});
+                const CountedText& text = file.page(language, page_set, page);
+                if (text) pages.push_back({page_set, page, *text});
             }
         }
     }

@@ -285,7 +285,8 @@ TEST_F(InspectTest, CutFilesAreNeverTakenForAnotherType) {
         std::size_t step = 1;      // every step-th length
     } files[] = {
         {"tournament", rich_tournament(), FileType::tournament, 8},
-        {"tournament without enemies", enemies::compile_tournament(no_enemies, console).bytes(), FileType::tournament, 8},
+        {"tournament without enemies", enemies::compile_tournament(no_enemies, console).bytes(), FileType::tournament,
+         8},
         {"golden tournament", read_file(corvanta::testing::test_data("enemies/golden/expected.trn")),
          FileType::tournament, 8, 61},
         {"photos", photo_file(), FileType::photos, 8},
