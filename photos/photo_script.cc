@@ -97,10 +97,13 @@ void PhotoScript::check_keyword_line(const ScriptReader& script, const Keyword& 
 // whose keyword a byte-order mark hides.
 void PhotoScript::check_unknown_line(const ScriptReader& script) {
     if (check_comment(script, diagnostics_)) return;
-    if (!script.line_sets_value() && !script.line().starts_with(byte_order_mark)) return;
     const std::string& line = script.line();
-    const std::string_view without_mark =
-        std::string_view(line).substr(line.starts_with(byte_order_mark) ? byte_order_mark.size() : 0);
+    const bool marked = line.starts_with(byte_order_mark);
+    const std::string_view without_mark = std::string_view(line).substr(marked ? byte_order_mark.size() : 0);
+    const bool keyword_hidden = marked && std::any_of(keywords.begin(), keywords.end(), [&](const Keyword& keyword) {
+                                    return keyword_matches(without_mark, keyword.word);
+                                });
+    if (!script.line_sets_value() && !keyword_hidden) return;
     if (closest_keyword(line_head(without_mark), keyword_words()) == "PHOTO NUMBER") {
         missed_number_line_ = script.editor_line();
     }

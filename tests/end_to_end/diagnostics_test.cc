@@ -541,7 +541,8 @@ TEST(CleanScripts, EveryKeywordWithAGoodValueDrawsNoDiagnostic) {
     tournament += "ROBOT=random\nLANGUAGE=ENGLISH\nBEGIN DESCRIPTION\nText, ARM POWER=99 included.\nEND DESCRIPTION\n";
     tournament += "// A comment\n\n   \n";
 
-    std::string photos = "PHOTO PATH=\n";
+    // A byte-order mark before a line that is no keyword line hides nothing.
+    std::string photos = "\xEF\xBB\xBF" "A photo script saved with a byte-order mark\nPHOTO PATH=\n";
     for (const photos::PhotoScript::Keyword& keyword : photos::PhotoScript::keywords) {
         const std::string name(keyword.word);
         if (name == "PHOTO PATH") continue;
