@@ -27,7 +27,14 @@ std::string visible(std::string_view text) {
     return shown;
 }
 
-std::string quoted(std::string_view text) { return "'" + visible(text) + "'"; }
+std::string quoted(std::string_view text) {
+    // Appended piece by piece: "'" + visible(text) + "'" draws a false -Wrestrict
+    // from g++ 12 at -O3.
+    std::string shown = "'";
+    shown += visible(text);
+    shown += '\'';
+    return shown;
+}
 
 std::string diagnostic_line(std::string_view where, std::string_view kind, std::string_view text) {
     std::string out(where);
