@@ -195,7 +195,9 @@ TEST(Cli, DirectoryOptionRunsTheProgramInThatDirectory) {
         {{"x", "-C"}, {exit_usage, "", "tool: error: option '-C' needs a value (DIR)\ntool: error: try 'tool --help'\n"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.back());
+        std::string trace;
+        for (const auto& arg : c.args) trace += "<" + arg + ">";
+        SCOPED_TRACE(trace);
         const ProgramResult result = run_captured(tool(print_directory), c.args);
         EXPECT_EQ(result.status, c.expected.status);
         EXPECT_EQ(result.output, c.expected.output);
