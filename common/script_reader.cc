@@ -64,22 +64,22 @@ ReadScan scan_read(std::string_view rest, std::size_t limit) {
     ReadScan scan;
     std::size_t at = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time while the input holds that many; bytes beyond the
-    // read are masked off.
+    // Sixteen bytes at a time while the input holds that many. A first "=" beyond
+    // the line feed, or beyond the read, is not in the line: the caller tells that
+    // from where the line ends.
     const __m128i line_feeds = _mm_set1_epi8(line_feed);
     const __m128i equal_signs = _mm_set1_epi8('=');
     for (; at < limit && at + 16 <= rest.size(); at += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest.data() + at));
-        const std::uint32_t in_read = limit - at >= 16 ? 0xFFFFu : (1u << (limit - at)) - 1;
-        const auto feeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, line_feeds))) & in_read;
-        // The first "=" may lie beyond the line feed: the line then has none, which
-        // the caller tells from where its line ends.
-        const auto equals = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equal_signs))) & in_read;
+        const auto feeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, line_feeds)));
+        const auto equals = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equal_signs)));
         if (scan.equals == std::string_view::npos && equals != 0) {
             scan.equals = at + static_cast<std::size_t>(std::countr_zero(equals));
         }
         if (feeds != 0) {
-            scan.length = at + static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
+            const std::size_t feed = at + static_cast<std::size_t>(std::countr_zero(feeds));
+            if (feed >= limit) break;  // the read ends before it, at `limit`
+            scan.length = feed + 1;
             scan.ends_at_line_feed = true;
             return scan;
         }
