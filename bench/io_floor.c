@@ -36,6 +36,18 @@ static void reserve(size_t size, const char* path) {
     capacity = size;
 }
 
+/* Reads `size` bytes from `fd` into the buffer, or writes that many of it to
+ * `fd`, in as many calls as it takes. */
+static void transfer(int fd, size_t size, int writing, const char* path) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = writing ? write(fd, buffer + done, size - done) : read(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) die(writing ? "write" : "read", path);
+        done += (size_t)n;
+    }
+}
+
 static void read_whole(const char* path) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) die("open", path);
@@ -43,25 +55,8 @@ static void read_whole(const char* path) {
     if (fstat(fd, &info) != 0) die("stat", path);
     const size_t size = (size_t)info.st_size;
     reserve(size, path);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = read(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) die("read", path);
-        done += (size_t)n;
-    }
+    transfer(fd, size, 0, path);
     close(fd);
-}
-
-/* Writes `size` bytes of the buffer to `fd`. */
-static void write_all(int fd, size_t size, const char* path) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) die("write", path);
-        done += (size_t)n;
-    }
 }
 
 int main(int argc, char** argv) {
@@ -94,7 +89,7 @@ int main(int argc, char** argv) {
 
     const int fd = mkstemp(temp);
     if (fd < 0) die("create", temp);
-    write_all(fd, size, temp);
+    transfer(fd, size, 1, temp);
     if (fsync(fd) != 0) die("sync", temp);
     if (close(fd) != 0) die("close", temp);
     if (rename(temp, output) != 0) die("rename", temp);
