@@ -1,6 +1,6 @@
 // The shared toolkit's hot paths on a full-screen picture: decoding a 320 x 200
 // PCX file (from memory, only its photo area, and from the file) and cutting its
-// sprite.
+// sprite; and reading a script's lines.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -11,6 +11,7 @@
 
 #include "common/canvas.h"
 #include "common/pcx.h"
+#include "common/script_reader.h"
 #include "common/sprite.h"
 
 namespace {
@@ -77,5 +78,35 @@ void BM_CutSpriteFromFullCanvas(benchmark::State& state) {
     state.counters["stream_bytes"] = sprite.size;
 }
 BENCHMARK(BM_CutSpriteFromFullCanvas)->Unit(benchmark::kMicrosecond);
+
+// Lines as a large tournament has them: many short keyword lines with a number,
+// a long quote now and then, blank lines and comments.
+std::string tournament_like_script() {
+    std::string script;
+    for (int enemy = 0; enemy < 200; ++enemy) {
+        script += "/ enemy " + std::to_string(enemy) + "\nENEMY=" + std::to_string(enemy) + "\nNAME=Pilot " +
+                  std::to_string(enemy) + "\n";
+        for (int field = 0; field < 50; ++field) {
+            script += "REQUIRED FIELD " + std::to_string(field) + "=" + std::to_string(enemy * field % 997) + "\n";
+        }
+        script += "ENGLISH QUOTE=" + std::string(200, 'q') + "\n\n";
+    }
+    return script;
+}
+
+void BM_ReadScriptLines(benchmark::State& state) {
+    const std::string script = tournament_like_script();
+    corvanta::ScriptReader reader;
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        reader.open_text(script);
+        while (reader.next_line()) {
+            benchmark::DoNotOptimize(reader.integer_value());
+            ++lines;
+        }
+    }
+    state.counters["lines"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadScriptLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,14 +17,39 @@ namespace corvanta {
 
 // Fields are at most 4 bytes wide; wider requests stop there.
 // Stores the low `width` bytes of `value` at `out[0..width)`, least significant first.
+// On a little-endian host a whole 16- or 32-bit field is one copy (the fields of
+// every record pass through here, so this counts); the loops serve the rest.
 inline void put_le(std::span<std::uint8_t> out, std::uint32_t value, std::size_t width) {
     const std::size_t count = std::min({width, std::size_t{4}, out.size()});
+    if constexpr (std::endian::native == std::endian::little) {
+        if (width >= 4 && out.size() >= 4) {
+            std::memcpy(out.data(), &value, 4);
+            return;
+        }
+        if (width == 2 && out.size() >= 2) {
+            const auto half = static_cast<std::uint16_t>(value);
+            std::memcpy(out.data(), &half, 2);
+            return;
+        }
+    }
     for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Reads `width` bytes least significant first; bytes outside `in` read as 0.
 inline std::uint32_t get_le(std::span<const std::uint8_t> in, std::size_t width) {
     const std::size_t count = std::min({width, std::size_t{4}, in.size()});
+    if constexpr (std::endian::native == std::endian::little) {
+        if (width >= 4 && in.size() >= 4) {
+            std::uint32_t value;
+            std::memcpy(&value, in.data(), 4);
+            return value;
+        }
+        if (width == 2 && in.size() >= 2) {
+            std::uint16_t half;
+            std::memcpy(&half, in.data(), 2);
+            return half;
+        }
+    }
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < count; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
     return value;

@@ -1,9 +1,13 @@
 #include "common/cli.h"
 
+#include <fcntl.h>
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "common/error.h"
@@ -21,13 +25,27 @@ std::optional<std::string> CommandLine::value(std::string_view option) const {
     return std::nullopt;
 }
 
+std::vector<std::string> CommandLine::values(std::string_view option) const {
+    std::vector<std::string> given;
+    for (const auto& [name, value] : options_) {
+        if (name == option) given.push_back(value);
+    }
+    return given;
+}
+
 namespace {
 
+// -C DIR, as make, tar and git have it: the run goes on as if started in DIR, so
+// that every relative path (script, pictures, language file, output) is taken
+// from there. Several add up: "-C a -C b" is a/b.
+constexpr char directory_short_name = 'C';
+constexpr OptionSpec directory_option{"directory", "DIR", "run as if started in DIR (-C a -C b is a/b)"};
 constexpr OptionSpec help_option{"help", "", "show this text"};
 constexpr OptionSpec version_option{"version", "", "show the version"};
 
 std::vector<OptionSpec> all_options(const Program& program) {
     std::vector<OptionSpec> options(program.options.begin(), program.options.end());
+    options.push_back(directory_option);
     options.push_back(help_option);
     options.push_back(version_option);
     return options;
@@ -41,8 +59,13 @@ std::string error_line(const Program& program, std::string_view text) {
     return diagnostic_line(program.name, "error", text);
 }
 
+// Why a run failed reaches standard error also under --quiet, which silences
+// warnings only: a failed run always says why.
+void speak_up(Console& console) { console.set_quiet(false); }
+
 // The out-of-memory line, printed in pieces: nothing is allocated for it.
 void report_out_of_memory(const Program& program, Console& console) {
+    speak_up(console);
     console.print(program.out_of_memory);
     console.print_error(program.name);
     console.print_error(": error: out of memory\n");
@@ -85,12 +108,18 @@ std::optional<std::string> parse(const std::vector<OptionSpec>& options, const s
     // "-": operands come back in place (code 1) whatever POSIXLY_CORRECT says;
     // ":": a missing value is told apart from an unknown option. optind 0 starts
     // the parser afresh, as every in-process run needs.
+    constexpr char short_options[] = {'-', ':', directory_short_name, ':', '\0'};
     opterr = 0;
     optind = 0;
     int code;
-    while ((code = getopt_long(argc, argv.data(), "-:", long_options.data(), nullptr)) != -1) {
+    while ((code = getopt_long(argc, argv.data(), short_options, long_options.data(), nullptr)) != -1) {
         if (code == 1) {
             command_line.add_operand(optarg);
+        } else if (code == directory_short_name) {
+            command_line.add_option(std::string(directory_option.name), optarg);
+        } else if (code == ':' && optopt == directory_short_name) {
+            return "option '-" + std::string(1, directory_short_name) + "' needs a value (" +
+                   std::string(directory_option.value_name) + ")";
         } else if (code == ':') {
             const OptionSpec& option = options[static_cast<std::size_t>(optopt - long_option_base)];
             return "option '--" + std::string(option.name) + "' needs a value (" + std::string(option.value_name) + ")";
@@ -114,7 +143,33 @@ struct UsageError {
     std::string text;
 };
 
+// The working directory changed for a run and set back after it, so that a run
+// in-process leaves its caller where it was.
+class DirectoryChange {
+public:
+    DirectoryChange() = default;
+    DirectoryChange(const DirectoryChange&) = delete;
+    DirectoryChange& operator=(const DirectoryChange&) = delete;
+    ~DirectoryChange() {
+        if (start_ < 0) return;
+        [[maybe_unused]] const int ignored = ::fchdir(start_);
+        ::close(start_);
+    }
+
+    // Changes into `directory`; the problem when it cannot ("" when it could).
+    std::string enter(const std::string& directory) {
+        if (start_ < 0) start_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (::chdir(directory.c_str()) == 0) return {};
+        const int reason = errno;
+        return "cannot change to directory '" + directory + "': " + std::strerror(reason);
+    }
+
+private:
+    int start_ = -1;  // the directory the run started in (-1: not changed, or not known)
+};
+
 int report_usage_error(const Program& program, std::string_view problem, Console& console) {
+    speak_up(console);
     console.print_error(error_line(program, problem));
     console.print_error(error_line(program, "try '" + std::string(program.name) + " --help'"));
     return exit_usage;
@@ -135,6 +190,13 @@ int run_parsed(const Program& program, const std::vector<std::string>& args, Con
         console.print(std::string(program.name) + " " CORVANTA_VERSION "\n");
         return exit_ok;
     }
+    DirectoryChange directory;
+    for (const std::string& name : command_line.values(directory_option.name)) {
+        if (const std::string problem = directory.enter(name); !problem.empty()) {
+            console.print_error(error_line(program, problem));
+            return exit_usage;
+        }
+    }
     try {
         return program.main(command_line, console);
     } catch (const UsageError& error) {
@@ -149,7 +211,7 @@ void fail_usage(std::string text) { throw UsageError{std::move(text)}; }
 std::string option_list(const Program& program) {
     const std::vector<OptionSpec> options = all_options(program);
     auto synopsis = [](const OptionSpec& option) {
-        std::string text = "--";
+        std::string text = option.name == directory_option.name ? std::string{'-', directory_short_name} + ", --" : "--";
         text += option.name;
         if (!option.value_name.empty()) {
             text += ' ';
@@ -180,6 +242,7 @@ int run_program(const Program& program, const std::vector<std::string>& args, Co
     try {
         status = run_parsed(program, args, console);
     } catch (const FatalError& error) {
+        speak_up(console);
         console.print(error.message());
         console.print_error(error.detail());
         if (!error.error_text().empty()) console.print_error(error_line(program, error.error_text()));

@@ -17,7 +17,8 @@
 
 namespace corvanta {
 
-// One option of a program besides --help and --version, which every program has.
+// One option of a program besides -C DIR (--directory DIR), --help and --version,
+// which every program has.
 struct OptionSpec {
     std::string_view name;        // without the leading "--"
     std::string_view value_name;  // empty: the option takes no value
@@ -30,6 +31,8 @@ public:
     bool has(std::string_view option) const;
     // The value given with the option's last use; none when it was not given.
     std::optional<std::string> value(std::string_view option) const;
+    // The values of every use, in the order given.
+    std::vector<std::string> values(std::string_view option) const;
     // The other arguments in the order given (all those after "--" among them).
     const std::vector<std::string>& operands() const { return operands_; }
 
@@ -55,8 +58,10 @@ struct Program {
 };
 
 // Reads the options (a bad one: two lines on standard error and exit_usage),
-// answers --help and --version, runs the program, and turns a FatalError or an
-// allocation failure into its messages and status.
+// answers --help and --version, changes to the directories -C names (one that
+// cannot be entered: one line on standard error and exit_usage), runs the
+// program, and turns a FatalError or an allocation failure into its messages and
+// status. The working directory is back as it was when it returns.
 int run_program(const Program& program, const std::vector<std::string>& args, Console& console);
 
 // What main does: runs the program on argv with standard output and error, and

@@ -2,6 +2,40 @@
 
 namespace corvanta {
 
+std::string visible(std::string_view text) {
+    static constexpr char hex_digits[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.front());
+        if (text.starts_with(byte_order_mark)) {
+            shown += "<U+FEFF>";
+            text.remove_prefix(byte_order_mark.size());
+            continue;
+        }
+        if (byte == '\t') {
+            shown += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += hex_digits[byte >> 4];
+            shown += hex_digits[byte & 0xF];
+        } else {
+            shown += static_cast<char>(byte);
+        }
+        text.remove_prefix(1);
+    }
+    return shown;
+}
+
+std::string quoted(std::string_view text) {
+    // Appended piece by piece: "'" + visible(text) + "'" draws a false -Wrestrict
+    // from g++ 12 at -O3.
+    std::string shown = "'";
+    shown += visible(text);
+    shown += '\'';
+    return shown;
+}
+
 std::string diagnostic_line(std::string_view where, std::string_view kind, std::string_view text) {
     std::string out(where);
     out += ": ";
@@ -46,6 +80,10 @@ void Diagnostics::program_error(std::string_view text) {
 void Diagnostics::classic_warning(std::string_view text) {
     ++warnings_;
     console_.print(text);
+}
+
+void Diagnostics::classic_warning_detail(int line, std::string_view text) {
+    console_.print_error(line_text(line, "warning", text));
 }
 
 }  // namespace corvanta

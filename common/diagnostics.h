@@ -14,6 +14,16 @@
 
 namespace corvanta {
 
+// Script text as every diagnostic shows it, so that bytes that do not show on a
+// terminal are seen: a tab as \t, the UTF-8 byte-order mark as <U+FEFF>, every
+// other control byte as \xNN; all else as it stands. quoted() puts it between
+// single quotes.
+std::string visible(std::string_view text);
+std::string quoted(std::string_view text);
+
+// The UTF-8 byte-order mark some editors put at the start of a file.
+inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 // "WHERE: KIND: TEXT" and a line end: WHERE is "SCRIPT:LINE" or the program's name.
 std::string diagnostic_line(std::string_view where, std::string_view kind, std::string_view text);
 
@@ -38,6 +48,9 @@ public:
     // A classic warning: printed on standard output exactly as given, counted like
     // any other warning.
     void classic_warning(std::string_view text);
+    // SCRIPT:LINE: warning: TEXT, saying more about the problem of the classic
+    // warning just given: one problem counts once.
+    void classic_warning_detail(int line, std::string_view text);
 
     // Warnings (classic and new) and errors so far, counted also when quiet.
     int warning_count() const { return warnings_; }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/diagnostics.h"
 #include "common/script_reader.h"
 
 namespace corvanta {
@@ -60,6 +61,18 @@ int allowed_distance(std::string_view keyword) {
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+// A line that begins with the byte-order mark matches no keyword: the mark stands
+// before it. `rest` is the line after the mark.
+std::string byte_order_mark_hint(std::string_view rest, std::span<const std::string_view> keywords) {
+    std::string_view hidden;
+    for (const std::string_view keyword : keywords) {
+        if (keyword_matches(rest, keyword) && keyword.size() > hidden.size()) hidden = keyword;
+    }
+    std::string hint = "the line begins with the byte-order mark <U+FEFF>";
+    if (!hidden.empty()) hint += ", which hides the keyword " + std::string(keyword_name(hidden));
+    return hint + "; save the script without the mark";
 }
 
 std::string number_text(std::int64_t value) { return std::to_string(value); }
@@ -164,7 +177,7 @@ std::string real_problem(std::string_view keyword, std::string_view value_text, 
 }
 
 std::string shown_value(std::string_view keyword, std::string_view value_text) {
-    return std::string(keyword_name(keyword)) + "=" + std::string(trimmed(value_text));
+    return std::string(keyword_name(keyword)) + "=" + visible(trimmed(value_text));
 }
 
 std::string_view keyword_name(std::string_view keyword) {
@@ -195,18 +208,19 @@ std::string_view closest_keyword(std::string_view head, std::span<const std::str
 }
 
 std::string keyword_hint(std::string_view line, std::span<const std::string_view> keywords) {
+    if (line.starts_with(byte_order_mark)) return byte_order_mark_hint(line.substr(byte_order_mark.size()), keywords);
     const std::string_view head = line_head(line);
     if (head.empty()) return {};
     const std::string_view keyword = closest_keyword(head, keywords);
     if (keyword.empty()) return {};
     const std::string_view name = keyword_name(keyword);
     const bool indented = !line.empty() && is_space(line.front());
-    if (head == name && indented) return "keywords must begin the line: '" + std::string(keyword) + "'";
+    if (head == name && indented) return "keywords must begin the line: " + quoted(keyword);
     if (head != name && equal_ignoring_case(head, name)) {
-        return std::string("keywords are written in capitals") + (indented ? " from the line's start" : "") + ": '" +
-               std::string(keyword) + "'";
+        return std::string("keywords are written in capitals") + (indented ? " from the line's start" : "") + ": " +
+               quoted(keyword);
     }
-    return "did you mean '" + std::string(keyword) + "'?";
+    return "did you mean " + quoted(keyword) + "?";
 }
 
 std::string_view value_kind_name(ValueKind kind) {

@@ -98,7 +98,8 @@ inline bool keyword_runs_on(std::string_view line, std::string_view keyword) {
 std::string_view closest_keyword(std::string_view head, std::span<const std::string_view> keywords);
 
 // The hint for a line that names no keyword: "did you mean 'ARM POWER'?", or how
-// a close keyword must be written. Empty when no keyword is close.
+// a close keyword must be written, or that a byte-order mark before the keyword
+// hides it. Empty when no keyword is close.
 std::string keyword_hint(std::string_view line, std::span<const std::string_view> keywords);
 
 // For keyword references: "integer", "text", ...; "A, B or C"; and one row of a

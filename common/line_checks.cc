@@ -43,15 +43,14 @@ std::string keyword_line_problem(const ScriptReader& reader, std::string_view ke
         }
         // A value text keeps its column: it is this line's text from there on.
         const std::string text = reader.value_text();
-        const std::string taken = text.empty() ? "an empty text" : "'" + text + "'";
+        const std::string taken = text.empty() ? "an empty text" : quoted(text);
         return "no \"=\" after " + std::string(name) + ": it took " + taken +
                ", the part of this line from where line " + earlier + "'s value began";
     }
     const std::string& line = reader.line();
     if (keyword_runs_on(line, keyword)) {
-        std::string text = "'";
-        text += line_head(line);
-        text += "' is no keyword: the line ran ";
+        std::string text = quoted(line_head(line));
+        text += " is no keyword: the line ran ";
         text += name;
         text += ", which it begins with";
         return text;

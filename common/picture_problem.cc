@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/diagnostics.h"
+
 namespace corvanta {
 
 std::string picture_problem(PcxResult result, std::string_view path, int error_number,
                             std::string_view when_missing) {
-    std::string name = "'";
-    name += path;
-    name += '\'';
+    const std::string name = quoted(path);
     switch (result) {
         case PcxResult::ok:
             return {};

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/error.h"
 
@@ -43,6 +48,53 @@ std::int32_t read_integer(std::string_view text, bool& plain) {
     plain = no_blanks && !plus && i == text.size() && digits >= 1 && digits <= 9;
     if (negative) value = 0u - value;
     return static_cast<std::int32_t>(value);
+}
+
+// A read of at most `limit` bytes of `rest`: its length (up to and including its
+// line feed, or `limit` without one) and where its first "=" lies (npos: none).
+struct ReadScan {
+    std::size_t length = 0;
+    bool ends_at_line_feed = false;
+    std::size_t equals = std::string_view::npos;
+};
+
+// Finds both in one pass: every line is scanned for both, and most are short,
+// where two searches cost twice the setting up.
+ReadScan scan_read(std::string_view rest, std::size_t limit) {
+    ReadScan scan;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while the input holds that many. A first "=" beyond
+    // the line feed, or beyond the read, is not in the line: the caller tells that
+    // from where the line ends.
+    const __m128i line_feeds = _mm_set1_epi8(line_feed);
+    const __m128i equal_signs = _mm_set1_epi8('=');
+    for (; at < limit && at + 16 <= rest.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest.data() + at));
+        const auto feeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, line_feeds)));
+        const auto equals = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equal_signs)));
+        if (scan.equals == std::string_view::npos && equals != 0) {
+            scan.equals = at + static_cast<std::size_t>(std::countr_zero(equals));
+        }
+        if (feeds != 0) {
+            const std::size_t feed = at + static_cast<std::size_t>(std::countr_zero(feeds));
+            if (feed >= limit) break;  // the read ends before it, at `limit`
+            scan.length = feed + 1;
+            scan.ends_at_line_feed = true;
+            return scan;
+        }
+    }
+    at = std::min(at, limit);
+#endif
+    const std::string_view tail = rest.substr(at, limit - at);
+    const std::size_t feed = tail.find(line_feed);
+    scan.ends_at_line_feed = feed != std::string_view::npos;
+    scan.length = at + (scan.ends_at_line_feed ? feed + 1 : tail.size());
+    if (scan.equals == std::string_view::npos) {
+        const std::size_t equals = rest.substr(at, scan.length - at).find('=');
+        if (equals != std::string_view::npos) scan.equals = at + equals;
+    }
+    return scan;
 }
 
 }  // namespace
@@ -112,12 +164,11 @@ bool ScriptReader::next_line() {
     if (!continues_split_) ++editor_line_;
     const std::string_view rest(input_.get() + pos_, input_size_ - pos_);
     const std::size_t limit = std::min(rest.size(), max_read_bytes);
-    std::size_t read = rest.substr(0, limit).find(line_feed);
-    if (read != std::string_view::npos) {
-        ++read;
+    const ReadScan scan = scan_read(rest, limit);
+    const std::size_t read = scan.length;
+    if (scan.ends_at_line_feed) {
         read_end_ = ReadEnd::line_feed;
     } else {
-        read = limit;
         read_end_ = limit < rest.size() ? ReadEnd::split : ReadEnd::end_of_input;
     }
     removed_byte_ = rest[read - 1];
@@ -129,12 +180,12 @@ bool ScriptReader::next_line() {
     line_start_ = pos_;
     pos_ += read;
     ++line_number_;
-    take_value();
+    // An "=" that was the removed byte, or lies behind a zero byte, is not in the line.
+    take_value(scan.equals < line_.size() ? scan.equals : std::string::npos);
     return true;
 }
 
-void ScriptReader::take_value() {
-    const auto equals = line_.find('=');
+void ScriptReader::take_value(std::size_t equals) {
     line_sets_value_ = equals != std::string::npos;
     if (!line_sets_value_) return;
     value_line_number_ = line_number_;

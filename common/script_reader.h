@@ -73,7 +73,9 @@ public:
 private:
     // Takes `input` (its first `size` bytes) as the script, in text mode.
     void use_input(std::unique_ptr<char[]> input, std::size_t size);
-    void take_value();
+    // Sets the value items when the current line holds "=" (the first at `equals`;
+    // npos: none).
+    void take_value(std::size_t equals);
 
     // The whole script after text-mode translation, read once; lines are found
     // in it in place.

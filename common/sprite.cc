@@ -6,6 +6,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/bytes.h"
 #include "common/error.h"
 #include "common/messages.h"
@@ -50,11 +54,33 @@ std::size_t last_flagged(Word flags) {
     }
 }
 
+#if defined(__SSE2__)
+// Where the processor has them, sixteen pixels are classed at a time: bit i of the
+// mask is set when pixel i is opaque. The word-at-a-time loops below then only
+// see the last few pixels of a row.
+constexpr std::size_t block_bytes = 16;
+constexpr std::uint32_t all_pixels = 0xFFFF;
+
+std::uint32_t opaque_mask(std::span<const std::uint8_t> pixels, std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels.subspan(at, block_bytes).data()));
+    const __m128i clear =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()), _mm_cmpeq_epi8(block, _mm_set1_epi8(-1)));
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(clear)) & all_pixels;
+}
+#endif
+
 // The first pixel from `from` on that is opaque (or, with `opaque` false,
 // transparent); pixels.size() when there is none.
 std::size_t find_pixel(std::span<const std::uint8_t> pixels, std::size_t from, bool opaque) {
-    const Word flip = opaque ? 0 : top_bits;
     std::size_t p = from;
+#if defined(__SSE2__)
+    const std::uint32_t block_flip = opaque ? 0 : all_pixels;
+    for (; p + block_bytes <= pixels.size(); p += block_bytes) {
+        const std::uint32_t found = opaque_mask(pixels, p) ^ block_flip;
+        if (found != 0) return p + static_cast<std::size_t>(std::countr_zero(found));
+    }
+#endif
+    const Word flip = opaque ? 0 : top_bits;
     for (; p + word_bytes <= pixels.size(); p += word_bytes) {
         const Word word = load_word(pixels, p);
         if (opaque && word == 0) continue;  // background, the most common word by far
@@ -70,6 +96,12 @@ std::size_t find_pixel(std::span<const std::uint8_t> pixels, std::size_t from, b
 // The last opaque pixel; pixels.size() when there is none.
 std::size_t find_last_opaque(std::span<const std::uint8_t> pixels) {
     std::size_t end = pixels.size();
+#if defined(__SSE2__)
+    for (; end >= block_bytes; end -= block_bytes) {
+        const std::uint32_t found = opaque_mask(pixels, end - block_bytes);
+        if (found != 0) return end - block_bytes + static_cast<std::size_t>(std::bit_width(found)) - 1;
+    }
+#endif
     for (; end >= word_bytes; end -= word_bytes) {
         const Word word = load_word(pixels, end - word_bytes);
         if (word == 0) continue;

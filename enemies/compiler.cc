@@ -193,7 +193,10 @@ void dispatch(CompileState& state) {
 void suggest_keyword(CompileState& state) {
     const std::string& line = state.reader.line();
     const std::string hint = keyword_hint(line, all_keywords());
-    if (!hint.empty()) state.warn_line("unknown keyword '" + std::string(line_head(line)) + "'; " + hint);
+    if (!hint.empty()) {
+        state.diagnostics.classic_warning_detail(state.reader.editor_line(),
+                                                 "unknown keyword " + quoted(line_head(line)) + "; " + hint);
+    }
 }
 
 // Reads lines until the script ends (or the first enemy under the "no enemies"

@@ -17,7 +17,7 @@ namespace {
 constexpr OptionSpec options[] = {
     {"language-file", "PATH", "read the robot names from PATH (default: ./english.dat)"},
     {"strict", "", "fail and write nothing when there is any warning"},
-    {"quiet", "", "print no diagnostics on standard error"},
+    {"quiet", "", "print no warnings on standard error (errors still show)"},
     {"keywords", "", "print the reference of every script keyword"},
 };
 

@@ -203,11 +203,17 @@ void tournament_pic(CompileState& state) {
         state.warn(format("WARNING:  Picture file %s not found in line %i \n", path.c_str(),
                           state.reader.line_number()));
     }
-    // A line without "=" already drew its own diagnostic.
+    // A line without "=" already drew its own diagnostic; a picture that cannot
+    // be opened drew the classic warning, which this line explains.
     if (result != PcxResult::ok && state.reader.line_sets_value()) {
-        state.warn_line(picture_problem(result, path, error_number,
-                                        "the " + language_name(tournament.current_language) +
-                                            " tournament picture is left empty"));
+        const std::string problem = picture_problem(
+            result, path, error_number,
+            "the " + language_name(tournament.current_language) + " tournament picture is left empty");
+        if (result == PcxResult::cannot_open) {
+            state.diagnostics.classic_warning_detail(state.reader.editor_line(), problem);
+        } else {
+            state.warn_line(problem);
+        }
     }
     tournament.pictures[tournament.current_language].cut(*state.canvas, 0, 0, canvas_width, canvas_height, path);
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <string>
 
-#include "common/error.h"
 
 namespace corvanta::enemies {
 
@@ -43,6 +44,15 @@ constexpr std::int32_t assets_per_worth_point = 380;
 // Signed 32-bit addition that wraps like the file's two's complement fields.
 std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// Appends `text` up to its first zero byte, as a C string of it reads.
+void append_text(std::string& line, std::string_view text) { line.append(text.substr(0, text.find('\0'))); }
+
+void append_number(std::string& line, std::int32_t value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, end);
 }
 
 }  // namespace
@@ -85,12 +95,21 @@ std::int32_t pilot_worth(const PilotRecord& record) {
 }
 
 std::string pilot_summary_line(const PilotRecord& record, std::int16_t rank, std::string_view robot_text) {
-    const std::int32_t worth = pilot_worth(record);
-    const std::string name(record.name());
-    const std::string robot(robot_text);
-    return format("%s rank %i robot %s worth:%i  winnings %li\n", name.c_str(), static_cast<int>(rank),
-                  robot.c_str(), static_cast<int>(worth),
-                  static_cast<long>(record.get_signed(pilot_field::winnings)));
+    // Built by appending rather than through printf: the line is printed for
+    // every enemy, and formatting it was a noticeable part of a large run.
+    std::string line;
+    line.reserve(record.name().size() + robot_text.size() + 48);
+    append_text(line, record.name());
+    line += " rank ";
+    append_number(line, rank);
+    line += " robot ";
+    append_text(line, robot_text);
+    line += " worth:";
+    append_number(line, pilot_worth(record));
+    line += "  winnings ";
+    append_number(line, record.get_signed(pilot_field::winnings));
+    line += '\n';
+    return line;
 }
 
 }  // namespace corvanta::enemies

@@ -93,13 +93,23 @@ void PhotoScript::check_keyword_line(const ScriptReader& script, const Keyword& 
 }
 
 // Lines that begin with no keyword are ignored, so that any text can stand in a
-// script. Only those holding "=" look like a keyword line gone wrong.
+// script. Only those holding "=" look like a keyword line gone wrong, and those
+// whose keyword a byte-order mark hides.
 void PhotoScript::check_unknown_line(const ScriptReader& script) {
-    if (check_comment(script, diagnostics_) || !script.line_sets_value()) return;
+    if (check_comment(script, diagnostics_)) return;
     const std::string& line = script.line();
+    const bool marked = line.starts_with(byte_order_mark);
+    const std::string_view without_mark = std::string_view(line).substr(marked ? byte_order_mark.size() : 0);
+    const bool keyword_hidden = marked && std::any_of(keywords.begin(), keywords.end(), [&](const Keyword& keyword) {
+                                    return keyword_matches(without_mark, keyword.word);
+                                });
+    if (!script.line_sets_value() && !keyword_hidden) return;
+    if (closest_keyword(line_head(without_mark), keyword_words()) == "PHOTO NUMBER") {
+        missed_number_line_ = script.editor_line();
+    }
     const std::string hint = keyword_hint(line, keyword_words());
     if (!hint.empty()) {
-        warn(script, "unknown keyword '" + std::string(line_head(line)) + "'; line ignored; " + hint);
+        warn(script, "unknown keyword " + quoted(line_head(line)) + "; line ignored; " + hint);
     } else {
         warn(script, "no keyword begins this line, so it is ignored; the keywords are PHOTO NUMBER, PHOTO PATH, "
                      "SEX, FILENAME, X and Y");
@@ -121,9 +131,21 @@ void PhotoScript::report_missing_photos() {
 }
 
 PhotoRecord* PhotoScript::current_photo(const ScriptReader& script, std::string_view keyword) {
+    const std::string missed = std::to_string(missed_number_line_);
     if (current_number_ < 0) {
-        warn(script, std::string(keyword) + " before the first PHOTO NUMBER line belongs to no photo; ignored");
+        warn(script, std::string(keyword) +
+                         (missed_number_line_ == 0 ? " before the first PHOTO NUMBER line"
+                                                   : ", after line " + missed + ", which is no PHOTO NUMBER line,") +
+                         " belongs to no photo; ignored");
         return nullptr;
+    }
+    if (missed_number_line_ != 0) {
+        const std::string photo = "photo " + std::to_string(current_number_);
+        warn(script, std::string(keyword) + " acts on " + photo + " of line " +
+                         std::to_string(number_line_[static_cast<std::size_t>(current_number_)]) + ": line " + missed +
+                         " is no PHOTO NUMBER line, so no new photo began; the lines up to the next PHOTO NUMBER "
+                         "line act on " + photo + " too");
+        missed_number_line_ = 0;
     }
     return photos_[static_cast<std::size_t>(current_number_)].get();
 }
@@ -153,6 +175,7 @@ void PhotoScript::photo_number(const ScriptReader& script) {
     first_line = script.editor_line();
     photos_[static_cast<std::size_t>(number)] = std::move(record);
     current_number_ = number;
+    missed_number_line_ = 0;
     if (number >= photo_count_) {
         photo_count_ = number + 1;
         count_line_ = script.editor_line();

@@ -79,7 +79,8 @@ private:
     void move_up(const ScriptReader& script);
 
     // The record that per-photo lines act on, or null before the first PHOTO NUMBER
-    // (which the line is then told).
+    // (which the line is then told). The first per-photo line after a line meant
+    // as PHOTO NUMBER that was ignored is told which photo it acts on.
     PhotoRecord* current_photo(const ScriptReader& script, std::string_view keyword);
 
     // Diagnostics beyond what the handlers say: about the longest keyword a line
@@ -97,6 +98,8 @@ private:
     int photo_count_ = 0;
     int count_line_ = 0;  // the PHOTO NUMBER line that set the photo count
     int current_number_ = -1;
+    // An ignored line meant as PHOTO NUMBER since the current photo began (0: none).
+    int missed_number_line_ = 0;
     std::array<int, max_photos> number_line_{};  // the line that gave each photo number (0: none)
     std::string photo_path_;
     Palette palette_{};  // palette of the last picture loaded

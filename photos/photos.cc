@@ -24,7 +24,7 @@ namespace {
 constexpr OptionSpec options[] = {
     {"preview", "DIR", "also write PNG previews and a contact sheet into DIR"},
     {"strict", "", "fail and write nothing when there is any warning"},
-    {"quiet", "", "print no diagnostics on standard error"},
+    {"quiet", "", "print no warnings on standard error (errors still show)"},
     {"keywords", "", "print the reference of every script keyword"},
 };
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <new>
 
 #include "common/error.h"
+#include "tests/support/test_support.h"
 
 namespace corvanta {
 namespace {
@@ -76,12 +78,25 @@ TEST(Cli, RunProgramPrintsEveryFailureAndReturnsItsStatus) {
         {"a command line the program cannot use",
          [](const CommandLine&, Console&) -> int { fail_usage("unexpected argument 'c'"); },
          {exit_usage, "", "tool: error: unexpected argument 'c'\ntool: error: try 'tool --help'\n"}},
-        {"quiet drops standard error only",
+        {"quiet drops warnings, never why a run failed",
          [](const CommandLine&, Console& console) -> int {
              console.set_quiet(true);
-             fail_with_error("Classic\n", "hidden");
+             console.print_error("tool: warning: dropped\n");
+             fail_with_error("Classic\n", "cannot write 'b': File too large");
          },
-         {exit_failure, "Classic\n", ""}},
+         {exit_failure, "Classic\n", "tool: error: cannot write 'b': File too large\n"}},
+        {"quiet keeps a line-level failure",
+         [](const CommandLine&, Console& console) -> int {
+             console.set_quiet(true);
+             fail("ERROR\n", "s.txt:3: error: cannot open language file 'english.dat'\n");
+         },
+         {exit_failure, "ERROR\n", "s.txt:3: error: cannot open language file 'english.dat'\n"}},
+        {"quiet keeps a command line the program cannot use",
+         [](const CommandLine&, Console& console) -> int {
+             console.set_quiet(true);
+             fail_usage("unexpected argument 'c'");
+         },
+         {exit_usage, "", "tool: error: unexpected argument 'c'\ntool: error: try 'tool --help'\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,11 +155,55 @@ TEST(Cli, OptionsAndOperands) {
 TEST(Cli, HelpListsEveryOptionOnALineOfItsOwn) {
     EXPECT_EQ(option_list(tool(echo_command_line)),
               "Options:\n"
-              "  --strict       fail on warnings\n"
-              "  --preview DIR  write previews into DIR\n"
-              "  --prefix TEXT  put TEXT first\n"
-              "  --help         show this text\n"
-              "  --version      show the version\n");
+              "  --strict             fail on warnings\n"
+              "  --preview DIR        write previews into DIR\n"
+              "  --prefix TEXT        put TEXT first\n"
+              "  -C, --directory DIR  run as if started in DIR (-C a -C b is a/b)\n"
+              "  --help               show this text\n"
+              "  --version            show the version\n");
+}
+
+// -C DIR (or --directory DIR) runs the program in DIR, after all options are
+// read; several add up. The caller's directory is back afterwards, also after a
+// failure, and a directory that cannot be entered stops the run with one line.
+TEST(Cli, DirectoryOptionRunsTheProgramInThatDirectory) {
+    const std::filesystem::path start = std::filesystem::current_path();
+    const testing::TempDir dir;
+    const std::filesystem::path base = std::filesystem::canonical(dir.path());
+    std::filesystem::create_directories(base / "a" / "b");
+    const std::string a = (base / "a").string();
+    const auto print_directory = [](const CommandLine& command_line, Console& console) {
+        console.print(std::filesystem::current_path().string() + " [" + command_line.operands().front() + "]\n");
+        if (command_line.operands().front() == "fail") fail("failed\n");
+        return exit_ok;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        ProgramResult expected;
+    };
+    const std::string missing = (base / "missing").string();
+    const Case cases[] = {
+        {{"-C", a, "x"}, {exit_ok, a + " [x]\n", ""}},
+        {{"x", "-C" + a}, {exit_ok, a + " [x]\n", ""}},
+        {{"--directory=" + a, "x"}, {exit_ok, a + " [x]\n", ""}},
+        {{"-C", a, "x", "-C", "b"}, {exit_ok, a + "/b [x]\n", ""}},
+        {{"-C", a, "fail"}, {exit_failure, a + " [fail]\nfailed\n", ""}},
+        {{"-C", missing, "x"},
+         {exit_usage, "", "tool: error: cannot change to directory '" + missing + "': No such file or directory\n"}},
+        {{"-C", a, "-C", "missing", "x"},
+         {exit_usage, "", "tool: error: cannot change to directory 'missing': No such file or directory\n"}},
+        {{"x", "-C"}, {exit_usage, "", "tool: error: option '-C' needs a value (DIR)\ntool: error: try 'tool --help'\n"}},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& arg : c.args) trace += "<" + arg + ">";
+        SCOPED_TRACE(trace);
+        const ProgramResult result = run_captured(tool(print_directory), c.args);
+        EXPECT_EQ(result.status, c.expected.status);
+        EXPECT_EQ(result.output, c.expected.output);
+        EXPECT_EQ(result.errors, c.expected.errors);
+        EXPECT_EQ(std::filesystem::current_path(), start);
+    }
 }
 
 TEST(Cli, StrictFailsARunThatDrewAWarning) {

@@ -135,6 +135,53 @@ TEST(ScriptReader, EditorLinesCountPhysicalLines) {
     EXPECT_EQ(reader.removed_byte(), 'D');
 }
 
+// Only an "=" inside the line sets the value items: not one beyond its line
+// feed, nor the byte a read loses, nor one behind a zero byte. Lines are
+// scanned in blocks of bytes, so the cases put both bytes at block edges too.
+TEST(ScriptReader, OnlyAnEqualsSignInsideTheLineSetsTheValue) {
+    using namespace std::string_literals;
+    struct Read {
+        std::string line;
+        bool sets_value;
+        std::string value_text;
+        bool operator==(const Read&) const = default;
+    };
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<Read> reads;
+    };
+    const std::string fifteen(15, 'k');
+    const std::string long_name(998, 'n');
+    const std::vector<Case> cases = {
+        {"an equals sign on the next line", "ABC\nD=1\n", {{"ABC", false, ""}, {"D=1", true, "1"}}},
+        {"first equals sign wins", "A=B=C\n", {{"A=B=C", true, "B=C"}}},
+        {"equals sign as the 16th byte", fifteen + "=2\n", {{fifteen + "=2", true, "2"}}},
+        {"equals sign as the 17th byte", fifteen + "k=3\n", {{fifteen + "k=3", true, "3"}}},
+        {"line feed as the 16th byte, equals sign after it", fifteen + "\n=4\n",
+         {{fifteen, false, ""}, {"=4", true, "4"}}},
+        {"line feed as the 17th byte", fifteen + "k\nX=5\n", {{fifteen + "k", false, ""}, {"X=5", true, "5"}}},
+        {"equals sign far into a long line", std::string(40, 'w') + "=6\n",
+         {{std::string(40, 'w') + "=6", true, "6"}}},
+        {"the lost last byte of the input", "A=1\nB=", {{"A=1", true, "1"}, {"B", false, ""}}},
+        {"a short last line keeps its equals sign", "A\nX=12", {{"A", false, ""}, {"X=1", true, "1"}}},
+        {"behind a zero byte", "AB\0=1\nC=2\n"s, {{"AB", false, ""}, {"C=2", true, "2"}}},
+        {"the lost 999th byte of a split line", long_name + "=7\nNEXT=8\n",
+         {{long_name, false, ""}, {"7", false, ""}, {"NEXT=8", true, "8"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptReader reader;
+        reader.open_text(c.input);
+        std::vector<Read> reads;
+        while (reader.next_line()) {
+            reads.push_back({reader.line(), reader.line_sets_value(),
+                             reader.line_sets_value() ? reader.value_text() : ""});
+        }
+        EXPECT_TRUE(reads == c.reads);
+    }
+}
+
 // The value items belong to the reader: a line with "=" sets them, a line without
 // leaves them, and the value text keeps its column on the lines that follow.
 TEST(ScriptReader, ValueItemsComeFromTheLastLineWithAnEqualsSign) {

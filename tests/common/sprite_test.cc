@@ -152,6 +152,34 @@ TEST(Sprite, CutsBoxesAtTheEdgesOfSearchAreaAndCanvas) {
 
 // Areas without an opaque pixel: nothing at all keeps x and y; only 255s (also the
 // 255s read outside the canvas) give the end word alone at 5000, 5000.
+// Rows are searched in blocks of pixels, then words, then single pixels: a run
+// of opaque pixels between two 255s is found, and boxed, wherever it starts
+// and ends in a 45-column search area.
+TEST(Sprite, FindsARunAndItsBoxWhereverItLiesInTheRow) {
+    constexpr int area_width = 45;
+    constexpr int row = 5;
+    for (int first = 0; first < area_width; ++first) {
+        for (int last = first; last < area_width; ++last) {
+            SCOPED_TRACE("run over columns " + std::to_string(first) + " to " + std::to_string(last));
+            Canvas canvas{};
+            if (first > 0) set(canvas, first - 1, row, 255);
+            if (last + 1 < area_width) set(canvas, last + 1, row, 255);
+            const auto length = static_cast<std::uint16_t>(last - first + 1);
+            // Row 0, then a run word for `length` pixels and the pixels.
+            Bytes stream = {0x02, 0x00, static_cast<std::uint8_t>(length * 4 + 1),
+                            static_cast<std::uint8_t>(length >> 6)};
+            for (int x = first; x <= last; ++x) {
+                set(canvas, x, row, static_cast<std::uint8_t>(1 + x));
+                stream.push_back(static_cast<std::uint8_t>(1 + x));
+            }
+            stream.insert(stream.end(), {0x07, 0x00});
+            Sprite sprite;
+            sprite.cut(canvas, 0, 0, area_width, 10, "row");
+            expect_cut(sprite, {static_cast<std::int16_t>(first), row, static_cast<std::int16_t>(length), 1, stream});
+        }
+    }
+}
+
 TEST(Sprite, CutsAreasWithoutOpaquePixels) {
     struct Case {
         const char* name;

@@ -97,6 +97,12 @@ std::vector<Case> cases() {
         write_language_file(d / "game" / "english.dat");
     };
     const std::string robot_script = "ENEMY=0\nNAME=Ace\nROBOT=Robot3\n";
+    // The script and the language file in the folder mod.
+    const auto into_mod = [](const fs::path& d) {
+        fs::create_directory(d / "mod");
+        fs::rename(d / "s.txt", d / "mod" / "s.txt");
+        fs::rename(d / "english.dat", d / "mod" / "english.dat");
+    };
     return {
         // The classic forms.
         {"enemies_usage", "enemies", "", "", enemies_usage, "", 2, ""},
@@ -148,10 +154,53 @@ std::vector<Case> cases() {
          "WARNING:  Unknown command BOGUS=1 in line 3 \n" + ace_line, "", 0, "out.trn"},
         {"enemies_quiet", "enemies", "--quiet s.txt out.trn X", one_enemy + "BOGUS=1\n",
          "WARNING:  Unknown command BOGUS=1 in line 3 \n" + ace_line, "", 0, "out.trn"},
-        {"enemies_quiet_strict", "enemies", "--quiet --strict s.txt out.trn X", one_enemy, ace_line, "", 1,
-         "out.trn"},
-        {"enemies_quiet_fatal", "enemies", "--quiet missing.txt out.trn", "", "Script file not found.", "", 1,
-         "out.trn"},
+        // --quiet drops the warnings, never the line that says why a run failed.
+        {"enemies_quiet_strict", "enemies", "--quiet --strict s.txt out.trn X", one_enemy, ace_line,
+         "enemies: error: --strict: 1 warning, so 'out.trn' was not written\n", 1, "out.trn"},
+        {"enemies_quiet_fatal", "enemies", "--quiet missing.txt out.trn", "", "Script file not found.",
+         "enemies: error: cannot open script 'missing.txt': No such file or directory\n", 1, "out.trn"},
+        {"photos_quiet_stray_argument", "photos", "--quiet s.txt out.dat extra", "PHOTO NUMBER=0\n", "",
+         "photos: error: unexpected argument 'extra'\n" + photos_try, 2, "out.dat"},
+        // A classic warning and the line on standard error that explains it are one
+        // problem: --strict counts it once.
+        {"enemies_strict_missing_picture_counts_once", "enemies", "--strict s.txt out.trn",
+         "TOURNAMENT PIC=missing.pcx\n", "WARNING:  Picture file missing.pcx not found in line 1 \n",
+         "s.txt:1: warning: cannot open picture 'missing.pcx': No such file or directory; the ENGLISH tournament "
+         "picture is left empty (picture paths are relative to the current directory, $D)\n"
+         "enemies: error: --strict: 1 warning, so 'out.trn' was not written\n",
+         1, "out.trn"},
+        {"enemies_strict_misspelt_keyword_counts_once", "enemies", "--strict s.txt out.trn", one_enemy + "ARM POWR=3\n",
+         "WARNING:  Unknown command ARM POWR=3 in line 3 \n" + ace_line,
+         "s.txt:3: warning: unknown keyword 'ARM POWR'; did you mean 'ARM POWER'?\n"
+         "enemies: error: --strict: 1 warning, so 'out.trn' was not written\n",
+         1, "out.trn"},
+
+        // -C DIR: the run happens in DIR; the script, its pictures, the language file
+        // and the output are found there, and diagnostics name them as given.
+        {"enemies_in_directory", "enemies", "-C mod s.txt out.trn", "TOURNAMENT PIC=missing.pcx\n" + robot_script,
+         "WARNING:  Picture file missing.pcx not found in line 1 \nAce rank 1 robot ROBOT3 worth:52  winnings 0\n",
+         "s.txt:1: warning: cannot open picture 'missing.pcx': No such file or directory; the ENGLISH tournament "
+         "picture is left empty (picture paths are relative to the current directory, $D/mod)\n",
+         0, "mod/out.trn", into_mod},
+        {"enemies_in_nested_directories", "enemies", "s.txt --directory=game out.trn -C ../mod", robot_script,
+         "Ace rank 1 robot ROBOT3 worth:52  winnings 0\n", "", 0, "mod/out.trn",
+         [into_mod](const fs::path& d) {
+             into_mod(d);
+             fs::create_directory(d / "game");
+         }},
+        {"enemies_language_file_in_directory", "enemies", "-C mod --language-file game/names.dat s.txt out.trn",
+         robot_script, "ERROR OPPENING FILE game/names.dat",
+         "s.txt:3: error: cannot open language file 'game/names.dat' (relative to the current directory, $D/mod): "
+         "No such file or directory\n",
+         1, "mod/out.trn", into_mod},
+        {"photos_in_directory", "photos", "-C mod s.txt out.dat --preview pv", "PHOTO NUMBER=0\n", "", "", 0,
+         "mod/pv/photos.png", into_mod},
+        {"enemies_directory_missing", "enemies", "-C nowhere s.txt out.trn", one_enemy, "",
+         "enemies: error: cannot change to directory 'nowhere': No such file or directory\n", 2, "out.trn"},
+        {"photos_directory_is_a_file", "photos", "-C s.txt s.txt out.dat", "PHOTO NUMBER=0\n", "",
+         "photos: error: cannot change to directory 's.txt': Not a directory\n", 2, "out.dat"},
+        {"photos_directory_without_name", "photos", "s.txt out.dat -C", "PHOTO NUMBER=0\n", "",
+         "photos: error: option '-C' needs a value (DIR)\n" + photos_try, 2, "out.dat"},
 
         // Files that cannot be used: the classic message on standard output, the
         // file and the system's reason on standard error.
@@ -208,6 +257,7 @@ TEST_P(CommandLineRun, PrintsExactlyAndLeavesTheRightFiles) {
     // A failed run leaves an existing output file as it was.
     if (c.status == 0 || c.target.empty()) return;
     TempDir again;
+    fs::create_directories((again.path() / c.target).parent_path());
     write_file(again.path() / c.target, old_output);
     const CommandResult second = run_case(c, again.path());
     EXPECT_EQ(second.status, c.status);
@@ -227,8 +277,9 @@ TEST(CommandLine, HelpListsEveryOption) {
     };
     const Expected programs[] = {
         {"enemies", enemies_usage,
-         {"--language-file PATH", "--strict", "--quiet", "--keywords", "--help", "--version"}},
-        {"photos", photos_usage, {"--preview DIR", "--strict", "--quiet", "--keywords", "--help", "--version"}},
+         {"--language-file PATH", "--strict", "--quiet", "--keywords", "-C, --directory DIR", "--help", "--version"}},
+        {"photos", photos_usage,
+         {"--preview DIR", "--strict", "--quiet", "--keywords", "-C, --directory DIR", "--help", "--version"}},
     };
     for (const Expected& expected : programs) {
         SCOPED_TRACE(expected.program);

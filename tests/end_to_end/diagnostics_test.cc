@@ -255,6 +255,17 @@ std::vector<Case> enemies_cases() {
          "script.txt:2: warning: LANGUAGE=french names no language: the language stays GERMAN; use ENGLISH, "
          "GERMAN or FRENCH, in capitals\n",
          "", "LANGUAGE=GERMAN\nTOURNAMENT NAME=Pokal\n"},
+        // Bytes that do not show are shown in what a diagnostic quotes.
+        {"byte_order_mark", "enemies", "\xEF\xBB\xBFREGISTRATION FEE=100\nENEMY=0\n",
+         "script.txt:1: warning: unknown keyword '<U+FEFF>REGISTRATION FEE'; the line begins with the byte-order mark "
+         "<U+FEFF>, which hides the keyword REGISTRATION FEE; save the script without the mark\n",
+         "WARNING:  Unknown command \xEF\xBB\xBFREGISTRATION FEE=100 in line 1 \n" + first_enemy, "ENEMY=0\n"},
+        {"tab_in_keyword", "enemies", "ENEMY=0\nARM\tPOWER=3\n",
+         "script.txt:2: warning: unknown keyword 'ARM\\tPOWER'; did you mean 'ARM POWER'?\n",
+         "WARNING:  Unknown command ARM\tPOWER=3 in line 2 \n" + first_enemy, "ENEMY=0\n"},
+        {"control_byte_in_value", "enemies", "ENEMY=0\nLEG POWER=\x01\x7f\n",
+         "script.txt:2: warning: LEG POWER=\\x01\\x7F is not a number; read as 0\n", first_enemy,
+         "ENEMY=0\nLEG POWER=0\n"},
         {"comment_with_equals", "enemies", "/ ARM POWER=3 was too strong\nENEMY=0\n",
          "script.txt:1: warning: comment line holds \"=\": it still sets the value that a later line without \"=\" "
          "reads\n",
@@ -361,6 +372,22 @@ std::vector<Case> photos_cases() {
         {"before_the_first_photo_number", "photos", "SEX=FEMALE\nPHOTO NUMBER=0\n",
          "script.txt:1: warning: SEX before the first PHOTO NUMBER line belongs to no photo; ignored\n", "",
          "PHOTO NUMBER=0\n"},
+        {"first_photo_number_hidden_by_byte_order_mark", "photos",
+         "\xEF\xBB\xBFPHOTO NUMBER=0\nFILENAME=pic.pcx\nX=2\n",
+         "script.txt:1: warning: unknown keyword '<U+FEFF>PHOTO NUMBER'; line ignored; the line begins with the "
+         "byte-order mark <U+FEFF>, which hides the keyword PHOTO NUMBER; save the script without the mark\n"
+         "script.txt:2: warning: FILENAME, after line 1, which is no PHOTO NUMBER line, belongs to no photo; ignored\n"
+         "script.txt:3: warning: X, after line 1, which is no PHOTO NUMBER line, belongs to no photo; ignored\n",
+         "", "PHOTO PATH=pics/\n"},
+        {"photo_number_misspelt_after_a_photo", "photos",
+         "PHOTO NUMBER=0\nFILENAME=pic.pcx\nphoto number=1\nFILENAME=blank.pcx\nSEX=FEMALE\nPHOTO NUMBER=2\nSEX=FEMALE\n",
+         "script.txt:3: warning: unknown keyword 'photo number'; line ignored; keywords are written in capitals: "
+         "'PHOTO NUMBER'\n"
+         "script.txt:4: warning: FILENAME acts on photo 0 of line 1: line 3 is no PHOTO NUMBER line, so no new photo "
+         "began; the lines up to the next PHOTO NUMBER line act on photo 0 too\n"
+         "script.txt:6: warning: PHOTO NUMBER=2 makes the file hold photos 0 to 2, but photo 1 is never given: an "
+         "empty record is written for it\n",
+         "", "PHOTO NUMBER=0\nFILENAME=blank.pcx\nSEX=FEMALE\nPHOTO NUMBER=1\nPHOTO NUMBER=2\nSEX=FEMALE\n"},
         {"move_before_the_picture", "photos", "PHOTO NUMBER=0\nX=3\nFILENAME=pic.pcx\n",
          "script.txt:2: warning: X before this photo's FILENAME line has no picture to move; ignored\n", "",
          "PHOTO NUMBER=0\nFILENAME=pic.pcx\n"},
@@ -374,6 +401,10 @@ std::vector<Case> photos_cases() {
          "", "PHOTO NUMBER=0\n"},
         {"missing_picture", "photos", "PHOTO PATH=pics/\nPHOTO NUMBER=0\nFILENAME=ace.pcx\n",
          "script.txt:3: warning: cannot open picture 'pics/ace.pcx': No such file or directory; photo 0 gets an "
+         "empty picture (picture paths are relative to the current directory, $CWD)\n",
+         "", "PHOTO NUMBER=0\nFILENAME=blank.pcx\n"},
+        {"picture_name_with_a_tab", "photos", "PHOTO NUMBER=0\nFILENAME=pic.pcx\t\n",
+         "script.txt:2: warning: cannot open picture 'pic.pcx\\t': No such file or directory; photo 0 gets an "
          "empty picture (picture paths are relative to the current directory, $CWD)\n",
          "", "PHOTO NUMBER=0\nFILENAME=blank.pcx\n"},
         {"picture_not_256_colours", "photos", "PHOTO NUMBER=0\nFILENAME=four_bit.pcx\n",
@@ -510,7 +541,8 @@ TEST(CleanScripts, EveryKeywordWithAGoodValueDrawsNoDiagnostic) {
     tournament += "ROBOT=random\nLANGUAGE=ENGLISH\nBEGIN DESCRIPTION\nText, ARM POWER=99 included.\nEND DESCRIPTION\n";
     tournament += "// A comment\n\n   \n";
 
-    std::string photos = "PHOTO PATH=\n";
+    // A byte-order mark before a line that is no keyword line hides nothing.
+    std::string photos = "\xEF\xBB\xBF" "A photo script saved with a byte-order mark\nPHOTO PATH=\n";
     for (const photos::PhotoScript::Keyword& keyword : photos::PhotoScript::keywords) {
         const std::string name(keyword.word);
         if (name == "PHOTO PATH") continue;

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
          "photos: error: cannot create '$D': Is a directory\n"},
         {"ScriptMissing", {"$D/s.txt", "$D/p.dat"}, 1, "Script file not found.",
          "photos: error: cannot open script '$D/s.txt': No such file or directory\n"},
-        {"ScriptMissingQuietly", {"--quiet", "$D/s.txt", "$D/p.dat"}, 1, "Script file not found.", ""},
+        {"ScriptMissingQuietly", {"--quiet", "$D/s.txt", "$D/p.dat"}, 1, "Script file not found.",
+         "photos: error: cannot open script '$D/s.txt': No such file or directory\n"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
