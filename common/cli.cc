@@ -181,8 +181,7 @@ int run_program(const Program& program, const std::vector<std::string>& args, Co
         status = run_parsed(program, args, console);
     } catch (const FatalError& error) {
         console.print(error.message());
-        console.print_error(error.detail());
-        if (!error.error_text().empty()) console.print_error(error_line(program, error.error_text()));
+        console.print_error(error.diagnostic(program.name));
         status = error.status();
     } catch (const std::bad_alloc&) {
         report_out_of_memory(program, console);

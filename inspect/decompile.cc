@@ -27,8 +27,7 @@ void write_project(const Project& project, const std::string& directory) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error) {
-        fail(std::string(), format("inspect: error: cannot create directory '%s': %s\n", directory.c_str(),
-                                   error.message().c_str()));
+        fail_with_error("", format("cannot create directory '%s': %s", directory.c_str(), error.message().c_str()));
     }
     const auto in_directory = [&](const std::string& name) { return (std::filesystem::path(directory) / name).string(); };
     write_file_atomically(in_directory(project.script_name), corvanta::as_bytes(project.script));
@@ -83,8 +82,7 @@ std::vector<std::uint8_t> rebuild_project(FileType type, const std::string& dire
 int decompile(std::span<const std::uint8_t> file, FileType type, const DecompileOptions& options, Console& console) {
     Diagnostics diagnostics(console, "inspect");
     if (type == FileType::language) {
-        fail(std::string(), "inspect: error: --decompile takes a tournament file or a photo file, not a language file\n",
-             exit_usage);
+        fail_with_error("", "--decompile takes a tournament file or a photo file, not a language file", exit_usage);
     }
     const std::string output_name = options.output_name.empty() ? "OUTPUT" : options.output_name;
     Project project;
