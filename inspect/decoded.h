@@ -47,7 +47,7 @@ std::optional<FileType> detect_file_type(std::span<const std::uint8_t> file);
 // rest: the type a damaged file was most likely meant to be.
 std::optional<FileType> guess_file_type(std::span<const std::uint8_t> file);
 
-// A file that breaks its layout. The detail line reads
+// A file that breaks its layout. Its diagnostic reads
 // "inspect: error: offset N: REASON".
 class DecodeError : public FatalError {
 public:
