@@ -28,6 +28,7 @@ public:
     // A classic message alone.
     explicit FatalError(std::string message, int status = exit_failure)
         : FatalError(std::move(message), Diagnostic::none, {}, status) {}
+    // A classic message with a diagnostic of the given kind.
     FatalError(std::string message, Diagnostic kind, std::string diagnostic, int status)
         : std::runtime_error(message),
           message_(std::move(message)),
@@ -40,10 +41,6 @@ public:
     // The diagnostic line for standard error, line end included, with `program`
     // naming a program error; empty when there is none.
     std::string diagnostic(std::string_view program) const;
-    // The TEXT of a program error; empty for any other error.
-    std::string_view error_text() const {
-        return kind_ == Diagnostic::program_error ? std::string_view(diagnostic_) : std::string_view();
-    }
     int status() const { return status_; }
 
 private:
