@@ -4,16 +4,13 @@
 
 #include <cstdint>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/cli.h"
-#include "common/output_image.h"
-#include "common/script_reader.h"
-#include "photos/display.h"
-#include "photos/photo_file.h"
-#include "photos/photo_script.h"
+#include "common/console.h"
+#include "common/diagnostics.h"
+#include "photos/compiler.h"
 #include "photos/photos.h"
 #include "tests/support/test_support.h"
 
@@ -84,20 +81,15 @@ BENCHMARK(BM_Photos200Pictures)->Unit(benchmark::kMillisecond);
 
 // The compile alone, without the file commit: load, mask, cut, build the image.
 void BM_Photos200PicturesInMemory(benchmark::State& state) {
-    corvanta::ScriptReader script;
+    corvanta::photos::CompileOptions options;
+    options.script_path = workspace().file("photos.txt");
     for (auto _ : state) {
-        if (!script.open(workspace().file("photos.txt"))) state.SkipWithError("no script");
-        auto display = std::make_unique<corvanta::photos::Display>();
-        display->set_video_mode();
         std::string printed;
         corvanta::Console console(printed);
         corvanta::Diagnostics diagnostics(console, "photos", "photos.txt");
-        auto compiler = std::make_unique<corvanta::photos::PhotoScript>(*display, diagnostics);
-        compiler->compile(script);
-        corvanta::OutputImage image;
-        corvanta::photos::write_photo_file(image, compiler->photos(), compiler->photo_count());
-        benchmark::DoNotOptimize(image.bytes().data());
-        state.counters["file_bytes"] = static_cast<double>(image.size());
+        const corvanta::photos::CompiledPhotos compiled = corvanta::photos::compile_photos(options, diagnostics);
+        benchmark::DoNotOptimize(compiled.image.bytes().data());
+        state.counters["file_bytes"] = static_cast<double>(compiled.image.size());
     }
     state.SetItemsProcessed(state.iterations() * photo_count);
 }

@@ -244,8 +244,7 @@ int run_program(const Program& program, const std::vector<std::string>& args, Co
     } catch (const FatalError& error) {
         speak_up(console);
         console.print(error.message());
-        console.print_error(error.detail());
-        if (!error.error_text().empty()) console.print_error(error_line(program, error.error_text()));
+        console.print_error(error.diagnostic(program.name));
         status = error.status();
     } catch (const std::bad_alloc&) {
         report_out_of_memory(program, console);

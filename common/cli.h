@@ -5,6 +5,7 @@
 // out anywhere in the run.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,7 +47,7 @@ private:
 
 // A program's run after its options were read: prints through the console and
 // returns its exit status or throws FatalError.
-using ProgramMain = int (*)(const CommandLine& command_line, Console& console);
+using ProgramMain = std::function<int(const CommandLine& command_line, Console& console)>;
 
 struct Program {
     std::string_view name;                // "PROGRAM" of diagnostics, and --version

@@ -4,7 +4,18 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/diagnostics.h"
+
 namespace corvanta {
+
+std::string FatalError::diagnostic(std::string_view program) const {
+    switch (kind_) {
+        case Diagnostic::none: break;
+        case Diagnostic::line: return diagnostic_;
+        case Diagnostic::program_error: return diagnostic_line(program, "error", diagnostic_);
+    }
+    return {};
+}
 
 std::string format(const char* fmt, ...) {
     va_list args;

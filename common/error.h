@@ -1,9 +1,17 @@
 // The one error path of every program: a fatal condition throws FatalError, and
 // run_program (common/cli.h) prints it and returns its status.
+//
+// A fatal error carries the classic text for standard output (possibly empty)
+// and at most one diagnostic line for standard error. The line is composed where
+// the error arose when that place knows the script line it concerns
+// ("SCRIPT:LINE: error: TEXT"); otherwise the error carries only TEXT and
+// run_program composes "PROGRAM: error: TEXT", for code that does not know which
+// program it runs in (output files, pictures, language files).
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace corvanta {
@@ -14,50 +22,51 @@ inline constexpr int exit_usage = 2;
 
 class FatalError : public std::runtime_error {
 public:
-    explicit FatalError(std::string message, int status = exit_failure)
-        : std::runtime_error(message), message_(std::move(message)), status_(status) {}
-    // `detail`: a complete diagnostic line for standard error (its own line end
-    // included) that says more than the classic message can.
-    FatalError(std::string message, std::string detail, int status)
-        : std::runtime_error(message), message_(std::move(message)), detail_(std::move(detail)), status_(status) {}
+    // How the diagnostic came: none, a whole line, or the text of a program error.
+    enum class Diagnostic { none, line, program_error };
 
-    // A failure reported on standard error as "PROGRAM: error: TEXT", for code
-    // that does not know which program it runs in (output files, pictures).
-    static FatalError program_error(std::string message, std::string text, int status = exit_failure) {
-        FatalError error(std::move(message), status);
-        error.error_text_ = std::move(text);
-        return error;
-    }
+    // A classic message alone.
+    explicit FatalError(std::string message, int status = exit_failure)
+        : FatalError(std::move(message), Diagnostic::none, {}, status) {}
+    // A classic message with a diagnostic of the given kind.
+    FatalError(std::string message, Diagnostic kind, std::string diagnostic, int status)
+        : std::runtime_error(message),
+          message_(std::move(message)),
+          diagnostic_(std::move(diagnostic)),
+          kind_(kind),
+          status_(status) {}
 
     // Printed unchanged on standard output: no prefix, no line end added.
     const std::string& message() const { return message_; }
-    // Printed on standard error after the message; may be empty.
-    const std::string& detail() const { return detail_; }
-    // Printed on standard error as the line "PROGRAM: error: TEXT"; may be empty.
-    const std::string& error_text() const { return error_text_; }
+    // The diagnostic line for standard error, line end included, with `program`
+    // naming a program error; empty when there is none.
+    std::string diagnostic(std::string_view program) const;
     int status() const { return status_; }
 
 private:
     std::string message_;
-    std::string detail_;
-    std::string error_text_;
+    std::string diagnostic_;
+    Diagnostic kind_;
     int status_;
 };
 
+// A classic message on standard output and nothing on standard error.
 [[noreturn]] inline void fail(std::string message, int status = exit_failure) {
     throw FatalError(std::move(message), status);
 }
-// A classic message on standard output with a diagnostic line on standard error.
-[[noreturn]] inline void fail(std::string message, std::string detail, int status = exit_failure) {
-    throw FatalError(std::move(message), std::move(detail), status);
+// A classic message on standard output with `line`, a diagnostic line composed by
+// Diagnostics (line end included), on standard error.
+[[noreturn]] inline void fail(std::string message, std::string line, int status = exit_failure) {
+    throw FatalError(std::move(message), FatalError::Diagnostic::line, std::move(line), status);
 }
-
 // A classic message (may be empty) on standard output, and "PROGRAM: error: TEXT"
 // on standard error.
 [[noreturn]] inline void fail_with_error(std::string message, std::string text, int status = exit_failure) {
-    throw FatalError::program_error(std::move(message), std::move(text), status);
+    throw FatalError(std::move(message), FatalError::Diagnostic::program_error, std::move(text), status);
 }
-// A classic out-of-memory message, with "PROGRAM: error: out of memory".
+// A classic out-of-memory message of its own, with "PROGRAM: error: out of memory",
+// where the program's usual out-of-memory message (Program::out_of_memory) is not
+// the one to print.
 [[noreturn]] inline void fail_out_of_memory(std::string message) { fail_with_error(std::move(message), "out of memory"); }
 
 // printf-style formatting for the programs' own fixed message formats. Texts from

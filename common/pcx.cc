@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "common/words.h"
 
 namespace corvanta {
 namespace {
@@ -87,28 +87,6 @@ PcxResult classify(const PcxHeader& header, bool complete, std::size_t consumed,
     if (data_end == size) return PcxResult::no_palette;
     if (header.width > canvas_width || header.height > canvas_height) return PcxResult::too_large;
     return PcxResult::ok;
-}
-
-// Eight bytes at a time, in memory order.
-using Word = std::uint64_t;
-constexpr std::size_t word_bytes = sizeof(Word);
-constexpr Word top_bits = 0x8080808080808080u;
-constexpr Word byte_ones = 0x0101010101010101u;
-
-Word load_word(std::span<const std::uint8_t> bytes, std::size_t at) {
-    Word word;
-    std::memcpy(&word, bytes.subspan(at, word_bytes).data(), word_bytes);
-    return word;
-}
-
-// Index of the first byte (in memory order) whose top bit is set in `flags`,
-// which has no other bits set; 8 when `flags` is 0.
-std::size_t first_flagged_byte(Word flags) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-    } else {
-        return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
-    }
 }
 
 // Skipping over pixel data that nothing keeps: only the number of pixels it puts
@@ -186,7 +164,7 @@ SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position,
         Word run_lanes = 0;
         for (std::size_t k = 0; k < group_bytes; k += word_bytes) {
             const Word word = load_word(data, position + k);
-            const SkipBlock& block = skip_table[gather_flags(word & (word << 1) & top_bits) | (next << 8)];
+            const SkipBlock& block = skip_table[gather_flags(bytes_from_192(word)) | (next << 8)];
             single_pixels += block.single_pixels;
             run_lanes += byte_pairs(word & block.run_bytes & counts);
             next = block.value_follows ? 1 : 0;
@@ -200,7 +178,7 @@ SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position,
     // ...then one at a time.
     while (position + word_bytes <= data.size()) {
         const Word word = load_word(data, position);
-        const SkipBlock& block = skip_table[gather_flags(word & (word << 1) & top_bits) | (value_next << 8)];
+        const SkipBlock& block = skip_table[gather_flags(bytes_from_192(word)) | (value_next << 8)];
         const std::size_t pixels = block.single_pixels + lane_sum(byte_pairs(word & block.run_bytes & counts));
         if (pixel + pixels > target) break;
         pixel += pixels;
@@ -216,7 +194,9 @@ SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position,
 }
 
 // Decodes the pixel data as it comes, in pieces of any size, into rows of the
-// canvas, until the picture or the canvas's 200 rows are complete.
+// canvas, until the picture or the canvas's 200 rows are complete. The same rules
+// a byte and a pixel at a time: reference_decode in
+// tests/common/reference_decoding_test.cc, which this decoder is tested against.
 //
 // A run may carry over from one encoded row into the next; the row limit is
 // tested only before a byte is fetched, so a run that completes the last row still
@@ -251,121 +231,26 @@ public:
 
     // Decodes the next piece of the data.
     void feed(std::span<const std::uint8_t> data) {
-        std::size_t i = 0;
+        std::size_t start = 0;
         if (pending_run_ && !data.empty()) {
             // A run byte ended the previous piece: this piece begins with its value.
             put_run(data[0], *pending_run_);
             pending_run_.reset();
-            i = 1;
+            start = 1;
         }
-        // The loops work on local copies: the row buffer's byte stores could
+        // The steps work on local copies: the row buffer's byte stores could
         // otherwise alias the members and force them to be read again.
-        const std::size_t kept = kept_;
-        const std::size_t row_length = row_length_;
-        // Below this column a token can neither complete the row nor reach
-        // beyond the kept columns.
-        const std::size_t open_columns = std::min(kept, row_length);
-        const int rows = rows_;
-        std::size_t x = x_;  // below row_length at the top of the loop
-        int y = y_;
-        const auto skipped_rows = std::min(top_, rows);
-        while (i < data.size() && y < rows) {
-            // Up to the area's first row, or past its last column: nothing to keep.
-            if (y < skipped_rows || x >= kept) {
-                const std::size_t pixel = static_cast<std::size_t>(y) * row_length + x;
-                const std::size_t target =
-                    y < skipped_rows ? static_cast<std::size_t>(skipped_rows) * row_length : pixel - x + row_length;
-                const SkipResult skip = skip_pixels(data, i, pixel, target);
-                i = skip.position;
-                if (y < skipped_rows) {
-                    y = static_cast<int>(skip.pixel / row_length);
-                    x = skip.pixel % row_length;
-                    if (y >= rows) break;  // the picture ended before the area began
-                } else {
-                    x += skip.pixel - pixel;
-                    if (x == row_length) {
-                        y_ = y;
-                        finish_row();
-                        x = 0;
-                        y = y_;
-                        continue;
-                    }
-                }
-                if (i == data.size()) break;
-            }
-            // The common tokens, in the open part of a row with a word of data
-            // ahead: a stretch of up to eight single pixels, or a run.
-            while (i + word_bytes <= data.size()) {
-                const std::uint8_t b = data[i];
-                if (b < run_flag) {
-                    if (x + word_bytes >= open_columns) break;
-                    const Word word = load_word(data, i);
-                    store_word(x, word);
-                    const std::size_t n = first_flagged_byte(word & (word << 1) & top_bits);
-                    i += n;
-                    x += n;
-                } else {
-                    const std::size_t count = b & run_count_mask;
-                    if (x + count >= open_columns) break;
-                    fill(x, count, data[i + 1]);
-                    i += 2;
-                    x += count;
-                }
-            }
-            if (i == data.size()) break;
-
-            // Any other token, one at a time.
-            const std::uint8_t b = data[i];
-            if (b < run_flag) {
-                // Single pixels up to the next run byte or the end of the row.
-                const std::span<const std::uint8_t> input = data.subspan(i, std::min(data.size() - i, row_length - x));
-                std::size_t n = 0;
-                for (; n + word_bytes <= input.size(); n += word_bytes) {
-                    const Word word = load_word(input, n);
-                    if (x + n < kept) store_word(x + n, word);
-                    const Word runs = word & (word << 1) & top_bits;
-                    if (runs != 0) {
-                        n += first_flagged_byte(runs);
-                        break;
-                    }
-                }
-                if (n + word_bytes > input.size()) {
-                    for (; n < input.size() && input[n] < run_flag; ++n) {
-                        if (x + n < kept) row_[x + n] = input[n];
-                    }
-                }
-                i += n;
-                x += n;
-            } else if (i + 1 == data.size()) {
-                pending_run_ = b & run_count_mask;
-                ++i;
-                continue;
-            } else {
-                const std::size_t count = b & run_count_mask;
-                const std::uint8_t value = data[i + 1];
-                i += 2;
-                if (count >= row_length - x) {
-                    // The run completes the row, and may go on into the next ones.
-                    x_ = x;
-                    y_ = y;
-                    put_run(value, count);
-                    x = x_;
-                    y = y_;
-                    continue;
-                }
-                if (x < kept) fill(x, std::min(count, kept - x), value);
-                x += count;
-            }
-            if (x == row_length) {
-                y_ = y;
-                finish_row();
-                x = 0;
-                y = y_;
-            }
+        const Limits limits = this->limits();
+        Cursor at{start, x_, static_cast<std::size_t>(y_)};
+        while (at.i < data.size() && at.y < limits.rows) {
+            if ((at.y < limits.skipped_rows || at.x >= limits.kept) && !skip_to_area(data, at, limits)) continue;
+            decode_open_tokens(data, at, limits);
+            if (at.i == data.size()) break;
+            decode_token(data, at, limits);
         }
-        x_ = x;
-        y_ = y;
-        consumed_ += i;
+        x_ = at.x;
+        y_ = static_cast<int>(at.y);
+        consumed_ += at.i;
     }
 
     // The data has ended: a run byte without its value puts zeros, and the row
@@ -377,40 +262,173 @@ public:
     }
 
 private:
-    // Copies the row into the canvas and starts the next one.
-    void finish_row() {
-        if (canvas_ && y_ >= top_ && y_ < bottom_ && left_ < kept_) {
-            const auto row = std::span<std::uint8_t>(*canvas_).subspan(static_cast<std::size_t>(y_) * canvas_width);
+    // Where feed stands: the next byte of the piece, and the column (below
+    // row_length at the top of its loop) and row it goes to.
+    struct Cursor {
+        std::size_t i;
+        std::size_t x;
+        std::size_t y;
+    };
+    // The members that feed's steps read, as locals.
+    struct Limits {
+        std::size_t kept;
+        std::size_t row_length;
+        // Below this column a token can neither complete the row nor reach beyond
+        // the kept columns.
+        std::size_t open_columns;
+        std::size_t rows;
+        std::size_t skipped_rows;  // rows before the area
+    };
+    Limits limits() const {
+        return {kept_, row_length_, std::min(kept_, row_length_), static_cast<std::size_t>(rows_),
+                static_cast<std::size_t>(std::min(top_, rows_))};
+    }
+
+    // Up to the area's first row, or past its last column, nothing is kept:
+    // skips whole tokens up to there. Returns whether a token follows at once
+    // within the picture and this piece; otherwise feed's loop looks again.
+    [[gnu::always_inline]] bool skip_to_area(std::span<const std::uint8_t> data, Cursor& at, const Limits& limits) {
+        const std::size_t pixel = at.y * limits.row_length + at.x;
+        const bool before_area = at.y < limits.skipped_rows;
+        const std::size_t target = before_area ? limits.skipped_rows * limits.row_length
+                                               : pixel - at.x + limits.row_length;
+        const SkipResult skip = skip_pixels(data, at.i, pixel, target);
+        at.i = skip.position;
+        if (before_area) {
+            at.y = skip.pixel / limits.row_length;
+            at.x = skip.pixel % limits.row_length;
+            if (at.y >= limits.rows) return false;  // the picture ended before the area began
+        } else {
+            at.x += skip.pixel - pixel;
+            if (at.x == limits.row_length) {
+                complete_row(at);
+                return false;
+            }
+        }
+        return at.i < data.size();
+    }
+
+    // The common tokens, in the open part of a row with a word of data ahead: a
+    // stretch of up to eight single pixels, or a run.
+    [[gnu::always_inline]] void decode_open_tokens(std::span<const std::uint8_t> data, Cursor& at,
+                                                   const Limits& limits) {
+        while (at.i + word_bytes <= data.size()) {
+            const std::uint8_t b = data[at.i];
+            if (b < run_flag) {
+                if (at.x + word_bytes >= limits.open_columns) break;
+                const Word word = load_word(data, at.i);
+                store_word(row_, at.x, word);
+                const std::size_t n = first_flagged_byte(bytes_from_192(word));
+                at.i += n;
+                at.x += n;
+            } else {
+                const std::size_t count = b & run_count_mask;
+                if (at.x + count >= limits.open_columns) break;
+                fill(at.x, count, data[at.i + 1]);
+                at.i += 2;
+                at.x += count;
+            }
+        }
+    }
+
+    // Any other token, with at least its first byte in this piece. A run byte that
+    // ends the piece waits for its value; a run that completes the row has
+    // completed it (and any rows after) itself.
+    [[gnu::always_inline]] void decode_token(std::span<const std::uint8_t> data, Cursor& at, const Limits& limits) {
+        const std::uint8_t b = data[at.i];
+        if (b < run_flag) {
+            copy_stretch(data, at, limits);
+        } else if (at.i + 1 == data.size()) {
+            pending_run_ = b & run_count_mask;
+            ++at.i;
+            return;
+        } else if (!put_run_token(b & run_count_mask, data[at.i + 1], at, limits)) {
+            return;
+        }
+        if (at.x == limits.row_length) complete_row(at);
+    }
+
+    // Single pixels up to the next run byte, the end of the row or the end of the
+    // piece, eight at a time while eight are left.
+    [[gnu::always_inline]] void copy_stretch(std::span<const std::uint8_t> data, Cursor& at, const Limits& limits) {
+        const std::span<const std::uint8_t> input =
+            data.subspan(at.i, std::min(data.size() - at.i, limits.row_length - at.x));
+        std::size_t n = 0;
+        for (; n + word_bytes <= input.size(); n += word_bytes) {
+            const Word word = load_word(input, n);
+            if (at.x + n < limits.kept) store_word(row_, at.x + n, word);
+            const Word runs = bytes_from_192(word);
+            if (runs != 0) {
+                n += first_flagged_byte(runs);
+                break;
+            }
+        }
+        if (n + word_bytes > input.size()) {
+            for (; n < input.size() && input[n] < run_flag; ++n) {
+                if (at.x + n < limits.kept) row_[at.x + n] = input[n];
+            }
+        }
+        at.i += n;
+        at.x += n;
+    }
+
+    // A run token of `count` pixels of `value`, both of its bytes in this piece.
+    // Returns false when the run completed the row (and went on into the next).
+    [[gnu::always_inline]] bool put_run_token(std::size_t count, std::uint8_t value, Cursor& at, const Limits& limits) {
+        at.i += 2;
+        if (count >= limits.row_length - at.x) {
+            // The run completes the row, and may go on into the next ones.
+            x_ = at.x;
+            y_ = static_cast<int>(at.y);
+            put_run(value, count);
+            at.x = x_;
+            at.y = static_cast<std::size_t>(y_);
+            return false;
+        }
+        if (at.x < limits.kept) fill(at.x, std::min(count, limits.kept - at.x), value);
+        at.x += count;
+        return true;
+    }
+
+    // Copies row `at.y` into the canvas and starts the next one.
+    void complete_row(Cursor& at) {
+        copy_row(static_cast<int>(at.y));
+        at.x = 0;
+        ++at.y;
+    }
+
+    // Copies the row buffer into row y of the canvas, when the area keeps it.
+    void copy_row(int y) {
+        if (canvas_ && y >= top_ && y < bottom_ && left_ < kept_) {
+            const auto row = std::span<std::uint8_t>(*canvas_).subspan(static_cast<std::size_t>(y) * canvas_width);
             std::copy(row_.begin() + static_cast<std::ptrdiff_t>(left_), row_.begin() + static_cast<std::ptrdiff_t>(kept_),
                       row.begin() + static_cast<std::ptrdiff_t>(left_));
         }
-        x_ = 0;
-        ++y_;
-    }
-
-    // Stores a word at `column`, which must lie below kept_ (at most 320) so that
-    // the word ends within the row buffer.
-    void store_word(std::size_t column, Word word) {
-        std::memcpy(std::span<std::uint8_t>(row_).subspan(column, word_bytes).data(), &word, word_bytes);
     }
 
     // Puts `count` pixels of `value` from `column` (below kept_) on, all of them
     // below kept_. A count of 0 stores a word all the same, over columns that are
-    // written again later.
+    // written again later. Every store ends within the row buffer: `column` is
+    // below kept_, at most 320.
     void fill(std::size_t column, std::size_t count, std::uint8_t value) {
         const Word pattern = byte_ones * value;
-        store_word(column, pattern);
-        for (std::size_t i = word_bytes; i < count; i += word_bytes) store_word(column + i, pattern);
+        store_word(row_, column, pattern);
+        for (std::size_t i = word_bytes; i < count; i += word_bytes) store_word(row_, column + i, pattern);
     }
 
-    // A run of any length from the current column, completing rows as it goes.
+    // A run of any length from the current column (x_, y_), completing rows as it
+    // goes.
     void put_run(std::uint8_t value, std::size_t count) {
         while (count > 0 && y_ < canvas_height) {
             const std::size_t take = std::min(count, row_length_ - x_);
             if (x_ < kept_) fill(x_, std::min(take, kept_ - x_), value);
             x_ += take;
             count -= take;
-            if (x_ == row_length_) finish_row();
+            if (x_ == row_length_) {
+                copy_row(y_);
+                x_ = 0;
+                ++y_;
+            }
         }
     }
 

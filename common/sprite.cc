@@ -1,7 +1,6 @@
 #include "common/sprite.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,6 +12,7 @@
 #include "common/bytes.h"
 #include "common/error.h"
 #include "common/messages.h"
+#include "common/words.h"
 
 namespace corvanta {
 namespace {
@@ -21,38 +21,9 @@ enum Opcode : std::uint16_t { position_word = 0, run_word = 1, row_word = 2, end
 
 constexpr bool is_opaque(std::uint8_t v) { return v != 0 && v != 255; }
 
-// Rows are scanned eight pixels at a time. For a word of pixels, these give a
-// word whose byte i has its top bit set when pixel i is non-zero, or opaque.
-using Word = std::uint64_t;
-constexpr std::size_t word_bytes = sizeof(Word);
-constexpr Word top_bits = 0x8080808080808080u;
-constexpr Word low_bits = 0x7F7F7F7F7F7F7F7Fu;
-
-constexpr Word nonzero_bytes(Word pixels) { return (((pixels & low_bits) + low_bits) | pixels) & top_bits; }
+// Rows are scanned eight pixels at a time: a word of pixels flagged where a
+// pixel is opaque.
 constexpr Word opaque_bytes(Word pixels) { return nonzero_bytes(pixels) & nonzero_bytes(~pixels); }
-
-Word load_word(std::span<const std::uint8_t> pixels, std::size_t at) {
-    Word word;
-    std::memcpy(&word, pixels.subspan(at, word_bytes).data(), word_bytes);
-    return word;
-}
-
-// Index of the first (or last) pixel of a word, in memory order, that is flagged
-// in `flags` (a non-zero word of top bits).
-std::size_t first_flagged(Word flags) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-    } else {
-        return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
-    }
-}
-std::size_t last_flagged(Word flags) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return word_bytes - 1 - static_cast<std::size_t>(std::countl_zero(flags)) / 8;
-    } else {
-        return word_bytes - 1 - static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-    }
-}
 
 #if defined(__SSE2__)
 // Where the processor has them, sixteen pixels are classed at a time: bit i of the
@@ -85,7 +56,7 @@ std::size_t find_pixel(std::span<const std::uint8_t> pixels, std::size_t from, b
         const Word word = load_word(pixels, p);
         if (opaque && word == 0) continue;  // background, the most common word by far
         const Word found = opaque_bytes(word) ^ flip;
-        if (found != 0) return p + first_flagged(found);
+        if (found != 0) return p + first_flagged_byte(found);
     }
     for (; p < pixels.size(); ++p) {
         if (is_opaque(pixels[p]) == opaque) return p;
@@ -106,7 +77,7 @@ std::size_t find_last_opaque(std::span<const std::uint8_t> pixels) {
         const Word word = load_word(pixels, end - word_bytes);
         if (word == 0) continue;
         const Word found = opaque_bytes(word);
-        if (found != 0) return end - word_bytes + last_flagged(found);
+        if (found != 0) return end - word_bytes + last_flagged_byte(found);
     }
     while (end > 0) {
         if (is_opaque(pixels[--end])) return end;
@@ -194,6 +165,13 @@ std::size_t stream_bound(int w, int h) {
     return rows * (2 + 5 * ((columns + 1) / 2)) + 2;
 }
 
+// Where the search for the box's top-left corner starts: beyond any offset a
+// search can reach, so that the first opaque pixel always replaces it. A search
+// that meets none keeps it, and the sprite stores what follows from it: a width
+// and height of 0 - 5000 + 1 and, when a 255 was met, x and y of 5000. The
+// files the game reads were written that way, so the value stays.
+constexpr int unfound_corner = 5000;
+
 }  // namespace
 
 std::uint32_t Sprite::encode(const Canvas& canvas, int x, int y, int w, int h, std::uint8_t* out) {
@@ -205,7 +183,7 @@ std::uint32_t Sprite::encode(const Canvas& canvas, int x, int y, int w, int h, s
 
 void Sprite::cut(const Canvas& canvas, int x0, int y0, int w, int h, std::string_view picture_name) {
     release();
-    int min_x = 5000, min_y = 5000, max_x = 0, max_y = 0;
+    int min_x = unfound_corner, min_y = unfound_corner, max_x = 0, max_y = 0;
     bool found = false;
     if (w > 0 && h > 0) {
         // Positions outside the canvas read as 255: found, but never part of the box.
@@ -225,14 +203,14 @@ void Sprite::cut(const Canvas& canvas, int x0, int y0, int w, int h, std::string
         }
     }
     // The box is computed before the outcome is looked at: an area without an
-    // opaque pixel gets 0 - 5000 + 1 for both sizes.
+    // opaque pixel gets 0 - unfound_corner + 1 for both sizes.
     width = static_cast<std::int16_t>(max_x - min_x + 1);
     height = static_cast<std::int16_t>(max_y - min_y + 1);
     if (!found) return;  // nothing at all: no data, x and y as they were
 
     // One pass writes the stream into a scratch buffer large enough for any
     // stream of the box; the data is then allocated at its exact length.
-    // An area with only 255s walks no row from (5000, 5000) and stores the end word alone.
+    // An area with only 255s walks no row from the unfound corner and stores the end word alone.
     const std::size_t bound = stream_bound(width, height);
     std::unique_ptr<std::uint8_t[]> scratch(new (std::nothrow) std::uint8_t[bound]);
     if (!scratch) fail_out_of_memory(std::string(messages::sprite_out_of_memory));

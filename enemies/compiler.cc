@@ -13,6 +13,7 @@
 #include "common/base_directory.h"
 #include "common/error.h"
 #include "common/line_checks.h"
+#include "common/words.h"
 #include "enemies/keywords.h"
 #include "enemies/messages.h"
 
@@ -69,8 +70,6 @@ namespace {
 // A keyword is kept as words of eight bytes with masks over its bytes, and a line
 // as its first bytes in words, zeros after its end (a line holds no zero byte):
 // a test is then one or a few word comparisons.
-using Word = std::uint64_t;
-constexpr std::size_t word_bytes = sizeof(Word);
 constexpr std::size_t head_words = 3;  // the longest keyword has 24 bytes
 using Head = std::array<Word, head_words>;
 

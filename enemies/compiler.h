@@ -77,7 +77,7 @@ struct CompileState {
     void warn(const std::string& message) { diagnostics.classic_warning(message); }
     // A diagnostic on standard error about the current line.
     void warn_line(std::string_view text) { diagnostics.warning(reader.editor_line(), text); }
-    // The diagnostic line of a fatal error in the current line (FatalError's detail).
+    // The diagnostic line of a fatal error in the current line, for fail().
     std::string error_line(std::string_view text) const {
         return diagnostics.line_text(reader.editor_line(), "error", text);
     }

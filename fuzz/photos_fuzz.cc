@@ -7,18 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "common/console.h"
+#include "common/diagnostics.h"
 #include "common/error.h"
-#include "common/output_image.h"
-#include "common/script_reader.h"
 #include "fuzz/fuzz_pictures.h"
-#include "photos/display.h"
-#include "photos/photo_file.h"
-#include "photos/photo_script.h"
+#include "photos/compiler.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     corvanta::fuzzing::enter_picture_directory();
@@ -26,19 +22,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    corvanta::ScriptReader script;
-    script.open_text(std::string_view(reinterpret_cast<const char*>(data), size));
-    auto display = std::make_unique<corvanta::photos::Display>();
-    display->set_video_mode();
+    corvanta::photos::CompileOptions options;
+    options.script_path = "fuzz.txt";
+    options.script_text = std::string(reinterpret_cast<const char*>(data), size);
     std::string printed;
     corvanta::Console console(printed);
-    corvanta::Diagnostics diagnostics(console, "photos", "fuzz.txt");
-    auto photo_script = std::make_unique<corvanta::photos::PhotoScript>(*display, diagnostics);
+    corvanta::Diagnostics diagnostics(console, "photos", options.script_path);
     try {
-        photo_script->compile(script);
-        corvanta::OutputImage image;
-        corvanta::photos::write_photo_file(image, photo_script->photos(), photo_script->photo_count());
-        if (image.size() < 200) __builtin_trap();
+        const corvanta::photos::CompiledPhotos compiled = corvanta::photos::compile_photos(options, diagnostics);
+        if (compiled.image.size() < 200) __builtin_trap();
     } catch (const corvanta::FatalError&) {
         // Out-of-range photo numbers end the run with a message.
     }

@@ -58,7 +58,7 @@ std::optional<FileType> detect_file_type(std::span<const std::uint8_t> file);
 // A check on bytes the file does not hold passes; at least 8 bytes must be there.
 std::optional<FileType> guess_file_type(std::span<const std::uint8_t> file);
 
-// A file that breaks its layout. The detail line reads
+// A file that breaks its layout. Its diagnostic reads
 // "inspect: error: offset N: REASON".
 class DecodeError : public FatalError {
 public:

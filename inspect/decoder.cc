@@ -237,7 +237,7 @@ void decode_sections(FileReader& in, DecodedTournament& t) {
 }  // namespace
 
 DecodeError::DecodeError(std::size_t offset, std::string reason)
-    : FatalError(std::string(), format("inspect: error: offset %zu: %s\n", offset, reason.c_str()), exit_failure),
+    : FatalError(std::string(), Diagnostic::program_error, format("offset %zu: %s", offset, reason.c_str()), exit_failure),
       offset_(offset),
       reason_(std::move(reason)) {}
 

@@ -3,18 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include "common/bytes.h"
 #include "common/diagnostics.h"
 #include "common/error.h"
 #include "common/output_file.h"
-#include "common/output_image.h"
-#include "common/script_reader.h"
 #include "enemies/compiler.h"
-#include "photos/display.h"
-#include "photos/photo_file.h"
-#include "photos/photo_script.h"
+#include "photos/compiler.h"
 #include "inspect/photo_project.h"
 #include "inspect/project.h"
 #include "inspect/tournament_project.h"
@@ -27,8 +22,7 @@ void write_project(const Project& project, const std::string& directory) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error) {
-        fail(std::string(), format("inspect: error: cannot create directory '%s': %s\n", directory.c_str(),
-                                   error.message().c_str()));
+        fail_with_error("", format("cannot create directory '%s': %s", directory.c_str(), error.message().c_str()));
     }
     const auto in_directory = [&](const std::string& name) { return (std::filesystem::path(directory) / name).string(); };
     write_file_atomically(in_directory(project.script_name), corvanta::as_bytes(project.script));
@@ -69,22 +63,17 @@ std::vector<std::uint8_t> rebuild_project(FileType type, const std::string& dire
         return enemies::compile_tournament(options, console).bytes();
     }
     Diagnostics diagnostics(console, "photos", photo_script_name);
-    auto display = std::make_unique<photos::Display>();
-    display->set_video_mode();
-    auto photo_script = std::make_unique<photos::PhotoScript>(*display, diagnostics, directory);
-    ScriptReader reader;
-    reader.open_text(script);
-    photo_script->compile(reader);
-    OutputImage image;
-    photos::write_photo_file(image, photo_script->photos(), photo_script->photo_count());
-    return image.bytes();
+    photos::CompileOptions options;
+    options.script_path = photo_script_name;
+    options.script_text = script;
+    options.base_directory = directory;
+    return photos::compile_photos(options, diagnostics).image.bytes();
 }
 
 int decompile(std::span<const std::uint8_t> file, FileType type, const DecompileOptions& options, Console& console) {
     Diagnostics diagnostics(console, "inspect");
     if (type == FileType::language) {
-        fail(std::string(), "inspect: error: --decompile takes a tournament file or a photo file, not a language file\n",
-             exit_usage);
+        fail_with_error("", "--decompile takes a tournament file or a photo file, not a language file", exit_usage);
     }
     const std::string output_name = options.output_name.empty() ? "OUTPUT" : options.output_name;
     Project project;

@@ -85,7 +85,7 @@ struct SheetEntry {
 
 std::vector<std::uint8_t> encode(const Drawing& d, const RgbPalette& palette, const std::string& name) {
     std::vector<std::uint8_t> png = encode_indexed_png(d.width, d.height, d.pixels, palette);
-    if (png.empty()) fail("", format("inspect: error: cannot encode '%s'\n", name.c_str()));
+    if (png.empty()) fail_with_error("", format("cannot encode '%s'", name.c_str()));
     return png;
 }
 
@@ -98,7 +98,7 @@ PictureFile contact_sheet(const std::string& name, int cells, int columns, const
     ContactSheet sheet(cells, width, height, columns);
     for (const SheetEntry& e : entries) sheet.draw_stream(e.index, e.sprite->data, e.sprite->width, e.sprite->height, e.palette);
     std::vector<std::uint8_t> png = sheet.png();
-    if (png.empty()) fail("", format("inspect: error: cannot encode '%s'\n", name.c_str()));
+    if (png.empty()) fail_with_error("", format("cannot encode '%s'", name.c_str()));
     return {name, std::move(png)};
 }
 
@@ -139,16 +139,9 @@ DrawnPictures draw_pictures(const DecodedPhotoFile& file) {
 
 void write_pictures(const std::string& directory, const std::vector<PictureFile>& files) {
     if (const int reason = make_directory(directory)) {
-        fail("", format("inspect: error: cannot create directory '%s': %s\n", directory.c_str(), std::strerror(reason)));
+        fail_with_error("", format("cannot create directory '%s': %s", directory.c_str(), std::strerror(reason)));
     }
-    for (const PictureFile& file : files) {
-        try {
-            write_file_atomically(join_path(directory, file.name), file.png);
-        } catch (const FatalError& error) {
-            // The shared writer says "cannot write '<path>': <reason>".
-            fail("", "inspect: error: " + error.message());
-        }
-    }
+    for (const PictureFile& file : files) write_file_atomically(join_path(directory, file.name), file.png);
 }
 
 }  // namespace corvanta::inspect

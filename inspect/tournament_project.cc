@@ -101,7 +101,7 @@ std::vector<std::uint8_t> placeholder_language_file(const RobotNames& names) {
 
 std::vector<std::uint8_t> read_whole_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) fail(std::string(), format("inspect: error: cannot read '%s': %s\n", path.c_str(), std::strerror(errno)));
+    if (!in) fail_with_error("", format("cannot read '%s': %s", path.c_str(), std::strerror(errno)));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -115,8 +115,7 @@ RobotNames robot_names_from(const std::string& path) {
     } catch (const FatalError& error) {
         std::string reason = error.message();
         while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-        fail(std::string(), format("inspect: error: cannot read the robot names from '%s': %s\n", path.c_str(),
-                                   reason.c_str()));
+        fail_with_error("", format("cannot read the robot names from '%s': %s", path.c_str(), reason.c_str()));
     }
     return names;
 }

@@ -202,11 +202,8 @@ void PhotoScript::filename(const ScriptReader& script) {
     PhotoRecord* photo = current_photo(script, "FILENAME");
     if (!photo) return;
     photo->release_sprite();
-    try {
-        photo->sprite = std::make_unique<Sprite>();
-    } catch (const std::bad_alloc&) {
-        fail_out_of_memory(std::string(messages::out_of_memory));
-    }
+    // Memory running out here ends the run with the program's own message.
+    photo->sprite = std::make_unique<Sprite>();
 
     // The photo path carries its own separator: the name is glued on as it stands.
     const std::string picture_path = photo_path_ + script.value_text();

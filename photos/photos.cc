@@ -2,20 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include "common/diagnostics.h"
 #include "common/error.h"
 #include "common/output_file.h"
-#include "common/output_image.h"
-#include "common/script_reader.h"
-#include "photos/display.h"
+#include "photos/compiler.h"
 #include "photos/keyword_reference.h"
 #include "photos/messages.h"
-#include "photos/photo_file.h"
-#include "photos/photo_script.h"
-#include "photos/preview.h"
 
 namespace corvanta::photos {
 
@@ -56,27 +50,15 @@ int compile_command(const CommandLine& command_line, Console& console) {
         fail_with_error(std::string(messages::cannot_create_output),
                         format("cannot create '%s': %s", output_path.c_str(), std::strerror(reason)));
     }
-    ScriptReader script;
-    if (!script.open(script_path)) {
-        const int reason = errno;
-        fail_with_error(std::string(messages::script_not_found),
-                        format("cannot open script '%s': %s", script_path.c_str(), std::strerror(reason)));
-    }
-
-    std::unique_ptr<PreviewCollector> previews;
-    if (preview_directory) previews = std::make_unique<PreviewCollector>();
-    auto display = std::make_unique<Display>(previews.get());
-    display->set_video_mode();
-
-    auto photo_script = std::make_unique<PhotoScript>(*display, diagnostics);
-    photo_script->compile(script);
+    CompileOptions compile_options;
+    compile_options.script_path = script_path;
+    compile_options.previews = preview_directory.has_value();
+    const CompiledPhotos compiled = compile_photos(compile_options, diagnostics);
     if (command_line.has("strict")) fail_if_warned(diagnostics, output_path);
 
-    OutputImage image;
-    write_photo_file(image, photo_script->photos(), photo_script->photo_count());
     // Previews go first: when one cannot be written the PhotoFile is not committed either.
-    if (previews) previews->write(*preview_directory, photo_script->photos(), photo_script->photo_count());
-    output.commit(image.bytes());
+    if (compiled.previews) compiled.previews->write(*preview_directory, compiled.photos, compiled.photo_count);
+    output.commit(compiled.image.bytes());
     return exit_ok;
 }
 

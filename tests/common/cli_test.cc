@@ -210,21 +210,21 @@ TEST(Cli, StrictFailsARunThatDrewAWarning) {
     std::string output, errors;
     Console console(output, errors);
     Diagnostics diagnostics(console, "tool", "s.txt");
-    EXPECT_NO_THROW(fail_if_warned(diagnostics, "out.bin"));
-    diagnostics.classic_warning("WARNING:  Unknown command X in line 1 \n");
-    const auto message = [&] {
-        try {
-            fail_if_warned(diagnostics, "out.bin");
-        } catch (const FatalError& error) {
-            EXPECT_EQ(error.message(), "");
-            EXPECT_EQ(error.status(), exit_failure);
-            return error.error_text();
-        }
-        return std::string("(no error)");
+    const auto expect_strict_run = [&](int status, const std::string& errors_expected) {
+        const ProgramResult result = run_captured(tool([&](const CommandLine&, Console&) {
+                                                      fail_if_warned(diagnostics, "out.bin");
+                                                      return exit_ok;
+                                                  }),
+                                                  {});
+        EXPECT_EQ(result.status, status);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, errors_expected);
     };
-    EXPECT_EQ(message(), "--strict: 1 warning, so 'out.bin' was not written");
+    expect_strict_run(exit_ok, "");
+    diagnostics.classic_warning("WARNING:  Unknown command X in line 1 \n");
+    expect_strict_run(exit_failure, "tool: error: --strict: 1 warning, so 'out.bin' was not written\n");
     diagnostics.warning(2, "something");
-    EXPECT_EQ(message(), "--strict: 2 warnings, so 'out.bin' was not written");
+    expect_strict_run(exit_failure, "tool: error: --strict: 2 warnings, so 'out.bin' was not written\n");
 }
 
 TEST(Cli, FormatUsesItsArgumentsAsText) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -35,6 +36,19 @@ std::set<std::string> entries(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
+}
+
+// Runs `write` as the main of a program named "tool" and returns what it printed
+// on standard error: "" when it went well. A failure must print nothing on
+// standard output and end the run with exit_failure.
+std::string write_errors(const std::function<void()>& write) {
+    const ProgramResult result = testing::run_as_program("tool", [&](Console&) {
+        write();
+        return exit_ok;
+    });
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.status, result.errors.empty() ? exit_ok : exit_failure);
+    return result.errors;
 }
 
 mode_t mode_of(const std::string& path) {
@@ -108,14 +122,8 @@ TEST(OutputFile, OpenFailsWhereNoFileCanBeCreated) {
         errno = 0;
         EXPECT_FALSE(file.open(c.path));
         EXPECT_EQ(errno, c.error);
-        try {
-            write_file_atomically(c.path, new_contents);
-            ADD_FAILURE() << "no error";
-        } catch (const FatalError& error) {
-            EXPECT_EQ(error.message(), "");
-            EXPECT_EQ(error.error_text(), "cannot write '" + c.path + "': " + std::strerror(c.error));
-            EXPECT_EQ(error.status(), exit_failure);
-        }
+        EXPECT_EQ(write_errors([&] { write_file_atomically(c.path, new_contents); }),
+                  "tool: error: cannot write '" + c.path + "': " + std::strerror(c.error) + "\n");
     }
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"plain", "folder"}));
     EXPECT_TRUE(fs::is_empty(dir.file("folder")));
@@ -131,19 +139,15 @@ TEST(OutputFile, FailedRenameIsReportedAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(file.open(path));
     fs::create_directory(path);
     write_file(dir.file("out.bin/inside"), old_contents);
-    try {
-        file.commit(new_contents);
-        ADD_FAILURE() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.error_text().rfind("cannot write '" + path + "': ", 0), 0u) << error.error_text();
-    }
+    const std::string errors = write_errors([&] { file.commit(new_contents); });
+    EXPECT_TRUE(errors.starts_with("tool: error: cannot write '" + path + "': ")) << errors;
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"});
     EXPECT_EQ(read_file(dir.file("out.bin/inside")), old_contents);
 }
 
 // In a child process limited to 1000-byte files (with SIGXFSZ ignored, so that the
 // write fails with EFBIG instead of killing it), commits a larger image to
-// `path` from `cwd` and sends back the error text.
+// `path` from `cwd` and sends back the error line.
 std::string commit_under_file_size_limit(const std::string& cwd, const std::string& path, std::size_t bytes) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return "pipe failed";
@@ -157,11 +161,8 @@ std::string commit_under_file_size_limit(const std::string& cwd, const std::stri
             ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             message = "child set-up failed";
         } else {
-            try {
-                write_file_atomically(path, Bytes(bytes, 'n'));
-            } catch (const FatalError& error) {
-                message = error.error_text();
-            }
+            const std::string errors = write_errors([&] { write_file_atomically(path, Bytes(bytes, 'n')); });
+            if (!errors.empty()) message = errors;
         }
         const ssize_t ignored = ::write(pipe_fds[1], message.data(), message.size());
         (void)ignored;
@@ -184,13 +185,13 @@ TEST(OutputFile, FailedWriteNamesTheFileAsGivenAndKeepsTheOldOne) {
     fs::create_directory(dir.file("sub"));
     write_file(dir.file("sub/out.bin"), old_contents);
     EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "sub/../sub/out.bin", 5000),
-              "cannot write 'sub/../sub/out.bin': File too large");
+              "tool: error: cannot write 'sub/../sub/out.bin': File too large\n");
     EXPECT_EQ(read_file(dir.file("sub/out.bin")), old_contents);
     EXPECT_EQ(entries(dir.file("sub")), std::set<std::string>{"out.bin"});
 
     // A new file does not appear either, and within the limit the commit works.
     EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "new.bin", 1001),
-              "cannot write 'new.bin': File too large");
+              "tool: error: cannot write 'new.bin': File too large\n");
     EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "new.bin", 1000), "no error");
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"sub", "new.bin"}));
     EXPECT_EQ(read_file(dir.file("new.bin")), Bytes(1000, 'n'));
@@ -272,12 +273,7 @@ TEST(OutputFile, FifoIsWrittenInPlace) {
     std::thread leaving_reader([&] { ::close(::open(path.c_str(), O_RDONLY)); });
     ASSERT_TRUE(file.open(path));
     leaving_reader.join();
-    try {
-        file.commit(image);
-        ADD_FAILURE() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.error_text(), "cannot write '" + path + "': Broken pipe");
-    }
+    EXPECT_EQ(write_errors([&] { file.commit(image); }), "tool: error: cannot write '" + path + "': Broken pipe\n");
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"pipe"});
 }
 

@@ -332,9 +332,12 @@ TEST(ReferenceDecoding, SpritesCutAndEncodeLikeThePixelByPixelReference) {
                 const ReferenceCut expected = reference_search(canvas, s.x0, s.y0, s.w, s.h);
                 Sprite sprite;
                 sprite.x = 11, sprite.y = 22;
-                try {
+                const ProgramResult cut = testing::run_as_program("photos", [&](Console&) {
                     sprite.cut(canvas, s.x0, s.y0, s.w, s.h, "random.pcx");
-                } catch (const FatalError&) {
+                    return exit_ok;
+                });
+                if (cut.status != exit_ok) {
+                    EXPECT_TRUE(cut.output.starts_with("ERROR:   Picture random.pcx is too detailed: ")) << cut.output;
                     // Too detailed for the size field: the reference stream says so too.
                     const int w = expected.max_x - expected.min_x, h = expected.max_y - expected.min_y;
                     EXPECT_GT(reference_encode(canvas, s.x0 + expected.min_x, s.y0 + expected.min_y, w + 1, h + 1).size(),

@@ -274,16 +274,21 @@ TEST(Sprite, StreamOverTheSizeFieldIsAFatalErrorNamingThePicture) {
     for (int y = 0; y < canvas_height; ++y) {
         for (int x = 0; x < canvas_width; ++x) set(checkerboard, x, y, (x + y) % 2 ? 17 : 0);
     }
-    for (const Canvas& canvas : {checkerboard, canvas_with_stream_of(65536)}) {
+    const struct {
+        Canvas canvas;
+        const char* stream_bytes;
+    } cases[] = {{checkerboard, "160202"}, {canvas_with_stream_of(65536), "65536"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stream_bytes);
         Sprite sprite;
-        try {
-            sprite.cut(canvas, 0, 0, 320, 200, "pics/arena 1.pcx");
-            ADD_FAILURE() << "no error; size " << sprite.size;
-        } catch (const FatalError& error) {
-            EXPECT_EQ(error.status(), exit_failure);
-            EXPECT_NE(error.message().find("pics/arena 1.pcx"), std::string::npos) << error.message();
-            EXPECT_EQ(error.message().back(), '\n');
-        }
+        const ProgramResult result = testing::run_as_program("photos", [&](Console&) {
+            sprite.cut(c.canvas, 0, 0, 320, 200, "pics/arena 1.pcx");
+            return exit_ok;
+        });
+        EXPECT_EQ(result.status, exit_failure);
+        EXPECT_EQ(result.output, std::string("ERROR:   Picture pics/arena 1.pcx is too detailed: its pixel data takes ") +
+                                     c.stream_bytes + " bytes, at most 65535 fit\n");
+        EXPECT_EQ(result.errors, "");
         EXPECT_FALSE(sprite.has_data());
         EXPECT_EQ(sprite.size, 0);
     }

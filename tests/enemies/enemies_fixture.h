@@ -30,7 +30,7 @@ inline DecodedTournament decode_or_fail(const std::vector<std::uint8_t>& file) {
     try {
         return inspect::decode_tournament(file);
     } catch (const inspect::DecodeError& error) {
-        ADD_FAILURE() << error.detail();
+        ADD_FAILURE() << error.diagnostic("inspect");
         return {};
     }
 }
@@ -76,12 +76,7 @@ protected:
     CompileResult run(const std::vector<std::string>& args) {
         CompileResult result;
         Console console(result.output);
-        try {
-            result.status = run_with_settings(args, console, RunSettings{language_path()});
-        } catch (const FatalError& error) {
-            console.print(error.message());
-            result.status = error.status();
-        }
+        result.status = run_with_settings(args, console, RunSettings{language_path()});
         result.file_written = std::filesystem::exists(output_path());
         if (result.file_written) result.file = corvanta::testing::read_file(output_path());
         return result;

@@ -23,13 +23,15 @@ std::vector<std::string> numbered_texts(int count) {
     return texts;
 }
 
-std::string fatal_message(const std::function<void()>& action) {
-    try {
+// What `action` prints, on standard output and standard error, when it ends
+// the run of a program named "enemies" (which it must).
+std::string fatal_output(const std::function<void()>& action) {
+    const ProgramResult result = corvanta::testing::run_as_program("enemies", [&](Console&) {
         action();
-    } catch (const FatalError& error) {
-        return error.message();
-    }
-    return "(no error)";
+        return exit_ok;
+    });
+    EXPECT_EQ(result.status, exit_failure);
+    return result.output + result.errors;
 }
 
 TEST(LanguageFileTest, LayoutOfABuiltFile) {
@@ -111,19 +113,14 @@ TEST(LanguageFileTest, MissingFileEndsTheRun) {
     std::filesystem::create_directory(dir.file("folder.dat"));
     for (const auto& [name, reason] : {std::pair{"english.dat", ENOENT}, std::pair{"folder.dat", EISDIR}}) {
         LanguageFile language(dir.file(name));
-        EXPECT_EQ(fatal_message([&] { language.text(32); }), "ERROR OPPENING FILE " + dir.file(name));
+        EXPECT_EQ(fatal_output([&] { language.text(32); }), "ERROR OPPENING FILE " + dir.file(name));
         int reported = 0;
         language.on_open_failure([&](const std::string& path, int error) {
             reported = error;
             return "detail for " + path + "\n";
         });
-        try {
-            language.text(32);
-            ADD_FAILURE() << "no error";
-        } catch (const FatalError& error) {
-            EXPECT_EQ(error.message(), "ERROR OPPENING FILE " + dir.file(name));
-            EXPECT_EQ(error.detail(), "detail for " + dir.file(name) + "\n");
-        }
+        EXPECT_EQ(fatal_output([&] { language.text(32); }),
+                  "ERROR OPPENING FILE " + dir.file(name) + "detail for " + dir.file(name) + "\n");
         EXPECT_EQ(reported, reason);
     }
 }
@@ -154,7 +151,7 @@ TEST(LanguageFileTest, FilesThatBreakTheLayoutEndTheRun) {
         TempDir dir;
         write_file(dir.file("bad.dat"), c.file);
         LanguageFile language(dir.file("bad.dat"));
-        EXPECT_EQ(fatal_message([&] { language.text(c.text); }), "ERROR: bad language file " + dir.file("bad.dat") + "\n");
+        EXPECT_EQ(fatal_output([&] { language.text(c.text); }), "ERROR: bad language file " + dir.file("bad.dat") + "\n");
     }
     TempDir dir;
     write_file(dir.file("good.dat"), good);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli.h"
 #include "common/console.h"
 #include "common/error.h"
 #include "inspect/decompile.h"
@@ -18,24 +19,13 @@ namespace corvanta::inspect::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct DecompileRun {
-    int status = -1;
-    std::string output;  // standard output
-    std::string errors;  // standard error
-};
-
-inline DecompileRun run_decompile(const Bytes& file, FileType type, const std::string& directory,
+// Runs the decompiler as `inspect --decompile` does; a fatal error comes out as
+// the program prints it.
+inline ProgramResult run_decompile(const Bytes& file, FileType type, const std::string& directory,
                                   const std::optional<std::string>& language_file = std::nullopt) {
-    DecompileRun run;
-    Console console(run.output, run.errors);
-    try {
-        run.status = decompile(file, type, {directory, language_file, "rebuilt.bin"}, console);
-    } catch (const FatalError& error) {
-        console.print(error.message());
-        console.print_error(error.detail());
-        run.status = error.status();
-    }
-    return run;
+    return corvanta::testing::run_as_program("inspect", [&](Console& console) {
+        return decompile(file, type, {directory, language_file, "rebuilt.bin"}, console);
+    });
 }
 
 // Compiles `script` with pictures and english.dat taken from `directory`; a

@@ -266,6 +266,13 @@ TEST_F(InspectTest, PicturesThatCannotBeWrittenAreRefused) {
     EXPECT_EQ(blocked.status, 1);
     EXPECT_EQ(blocked.errors, "inspect: error: cannot create directory '" + path("plain/sub") + "': Not a directory\n");
 
+    // A picture's place taken by a directory: the writer's own line, unchanged.
+    std::filesystem::create_directories(path("shots/picture-0.png"));
+    const ProgramResult taken = inspect_bytes(rich_tournament(), {"--png", path("shots")});
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_EQ(taken.output, "");
+    EXPECT_EQ(taken.errors, "inspect: error: cannot write '" + path("shots/picture-0.png") + "': Is a directory\n");
+
     const ProgramResult language = inspect_bytes(corvanta::testing::language_file(), {"--png", path("out")}, "english.dat");
     EXPECT_EQ(language.status, 1);
     EXPECT_EQ(language.errors, "inspect: error: " + path("english.dat") + ": a language file holds no pictures\n");

@@ -62,6 +62,11 @@ std::string test_data(std::string_view relative) {
     return std::string(CORVANTA_TEST_DATA) + "/" + std::string(relative);
 }
 
+ProgramResult run_as_program(std::string_view program, const std::function<int(Console&)>& body) {
+    const Program runner{program, "", {}, "", "", [&](const CommandLine&, Console& console) { return body(console); }};
+    return run_captured(runner, {});
+}
+
 std::string shell_quote(std::string_view text) {
     std::string quoted = "'";
     for (char c : text) {

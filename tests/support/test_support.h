@@ -8,9 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/cli.h"
+#include "common/console.h"
 
 namespace corvanta::testing {
 
@@ -62,6 +66,11 @@ CommandResult run_command(const std::string& command, const std::filesystem::pat
 // output and standard error; status as run_command gives it.
 CommandResult run_limited(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                           std::uint64_t address_space_bytes);
+
+// Runs `body` in-process as the main of a program named `program` (through
+// run_program, with no arguments) and returns its status and what it printed: a
+// fatal error comes out exactly as the program would print it.
+ProgramResult run_as_program(std::string_view program, const std::function<int(Console&)>& body);
 
 // Quotes a text for the shell.
 std::string shell_quote(std::string_view text);
