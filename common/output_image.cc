@@ -44,14 +44,14 @@ std::uint32_t OutputImage::read_le(std::size_t width) {
 
 void write_counted_string(OutputImage& out, const std::optional<std::string_view>& text) {
     if (!text) {
-        out.write_u16(0);
+        out.write_le(0, counted_length_bytes);
         out.write({});
         return;
     }
     // The length field wraps at 65536, and exactly that many bytes follow (the
     // text, then its zero), as a reader of the file will take them.
     const auto length = static_cast<std::uint16_t>(text->size() + 1);
-    out.write_u16(length);
+    out.write_le(length, counted_length_bytes);
     if (length == 0) {
         out.write({});
         return;

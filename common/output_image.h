@@ -48,6 +48,7 @@ private:
 // A text stored as a 16-bit length (its bytes plus the terminating zero, modulo
 // 65536) and then that many bytes, the zero included. An absent text is length 0
 // followed by an empty write, which ends the image at that point.
+inline constexpr std::size_t counted_length_bytes = 2;
 void write_counted_string(OutputImage& out, const std::optional<std::string_view>& text);
 
 }  // namespace corvanta

@@ -29,10 +29,8 @@ void PhotoRecord::set_sex(Sex sex) {
 
 void PhotoRecord::write(OutputImage& out) {
     marker = 1;
-    out.write_u8(marker);
-    out.write_u16(static_cast<std::uint16_t>(sex()));
-    out.write(palette);
-    out.write_u8(sprite ? 1 : 0);
+    PhotoRecordLayout::write(out, PhotoRecordFields{marker, static_cast<std::uint16_t>(sex()), palette,
+                                                    sprite ? photo_has_sprite : photo_has_no_sprite});
     if (sprite) sprite->write(out);
 }
 

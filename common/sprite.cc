@@ -234,13 +234,7 @@ void Sprite::cut(const Canvas& canvas, int x0, int y0, int w, int h, std::string
 }
 
 void Sprite::write(OutputImage& out) const {
-    out.write_u16(size);
-    out.write_u16(static_cast<std::uint16_t>(x));
-    out.write_u16(static_cast<std::uint16_t>(y));
-    out.write_u16(static_cast<std::uint16_t>(width));
-    out.write_u16(static_cast<std::uint16_t>(height));
-    out.write_u8(reserved);
-    out.write_u8(data_not_owned);
+    SpriteHeaderLayout::write(out, static_cast<const SpriteHeader&>(*this));
     // Always a write of its own, also when empty: an empty one ends the file here.
     out.write(data_);
 }

@@ -12,6 +12,7 @@
 //   3 end word       always the word 7; the stream ends
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,16 +21,30 @@
 
 #include "common/canvas.h"
 #include "common/output_image.h"
+#include "common/record_layout.h"
 
 namespace corvanta {
 
-// The stored record's header: size, x, y, width, height (16-bit each), then the
-// reserved and data_not_owned bytes.
-inline constexpr std::size_t sprite_header_bytes = 12;
-static_assert(sprite_header_bytes == 5 * 2 + 2);
+// The stored record's header; the stream of `size` bytes follows it.
+struct SpriteHeader {
+    std::uint16_t size = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::uint8_t reserved = 0;
+    std::uint8_t data_not_owned = 0;
+};
+using SpriteHeaderLayout = RecordLayout<&SpriteHeader::size, &SpriteHeader::x, &SpriteHeader::y, &SpriteHeader::width,
+                                        &SpriteHeader::height, &SpriteHeader::reserved, &SpriteHeader::data_not_owned>;
+// The fields' names, in the same order (the keys the inspector's JSON uses).
+inline constexpr std::array<std::string_view, SpriteHeaderLayout::fields> sprite_header_names{
+    "size", "x", "y", "width", "height", "reserved", "data_not_owned"};
+inline constexpr std::size_t sprite_header_bytes = SpriteHeaderLayout::bytes;
+static_assert(sprite_header_bytes == 12);
 inline constexpr std::size_t max_sprite_stream_bytes = 65535;
 
-class Sprite {
+class Sprite : public SpriteHeader {
 public:
     // Searches columns x0 .. x0 + w - 1 and rows y0 .. y0 + h - 1 of `canvas` for
     // the box of opaque pixels and encodes it; the old data is released first.
@@ -42,8 +57,8 @@ public:
     static std::uint32_t encode(const Canvas& canvas, int x, int y, int w, int h,
                                 std::uint8_t* out);
 
-    // Appends the stored record: size, x, y, width, height (16-bit each), the two
-    // flag bytes, then the stream as one write (an empty one when size is 0).
+    // Appends the stored record: the header, then the stream as one write (an
+    // empty one when size is 0).
     void write(OutputImage& out) const;
 
     // Frees the pixel data; the sprite then has no data and size 0.
@@ -51,14 +66,6 @@ public:
 
     bool has_data() const { return has_data_; }
     const std::vector<std::uint8_t>& data() const { return data_; }
-
-    std::uint16_t size = 0;
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    std::int16_t width = 0;
-    std::int16_t height = 0;
-    std::uint8_t reserved = 0;
-    std::uint8_t data_not_owned = 0;
 
 private:
     std::vector<std::uint8_t> data_;

@@ -16,8 +16,6 @@ namespace corvanta::enemies {
 
 namespace {
 
-constexpr std::size_t index_offset_bytes = 4;
-
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -83,14 +81,15 @@ void LanguageFile::load(Slot& slot, int n) {
     const std::string text_name = "text " + std::to_string(n);
     auto entry = [&](std::uint64_t k) -> std::uint64_t {
         const std::uint64_t at = language_index_entry_bytes * k;
-        if (at + index_offset_bytes > file.size()) bad_file("its index ends before " + text_name);
-        return get_le(std::span<const std::uint8_t>(file).subspan(at, index_offset_bytes), index_offset_bytes);
+        if (at + language_index_offset_bytes > file.size()) bad_file("its index ends before " + text_name);
+        return get_le(std::span<const std::uint8_t>(file).subspan(at, language_index_offset_bytes),
+                      language_index_offset_bytes);
     };
     const auto number = static_cast<std::uint64_t>(n);
     const std::uint64_t index_end = entry(0);
     const std::uint64_t start = entry(number - 1);
     const std::uint64_t end = entry(number);
-    if (language_index_entry_bytes * number + index_offset_bytes > index_end) {
+    if (language_index_entry_bytes * number + language_index_offset_bytes > index_end) {
         bad_file("it holds fewer texts than " + std::to_string(n));
     }
     if (end <= start) bad_file(text_name + " ends before it begins");
@@ -123,8 +122,8 @@ std::vector<std::uint8_t> build_language_file(const std::vector<std::string>& te
     const std::size_t entries = texts.size() + 1;
     std::vector<std::uint8_t> file(entries * language_index_entry_bytes, 0);
     for (std::size_t i = 0; i < entries; ++i) {
-        put_le(std::span<std::uint8_t>(file).subspan(i * language_index_entry_bytes, index_offset_bytes),
-               static_cast<std::uint32_t>(file.size()), index_offset_bytes);
+        put_le(std::span<std::uint8_t>(file).subspan(i * language_index_entry_bytes, language_index_offset_bytes),
+               static_cast<std::uint32_t>(file.size()), language_index_offset_bytes);
         if (i == texts.size()) break;
         std::vector<std::uint8_t> stored(texts[i].begin(), texts[i].end());
         stored.push_back(0);

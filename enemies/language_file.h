@@ -22,6 +22,7 @@ namespace corvanta::enemies {
 
 inline constexpr const char* default_language_file = "english.dat";
 inline constexpr std::size_t language_index_entry_bytes = 36;
+inline constexpr std::size_t language_index_offset_bytes = 4;  // the entry's first bytes; the rest are unused
 inline constexpr int language_cache_slots = 35;
 inline constexpr int language_recent_slots = 10;
 

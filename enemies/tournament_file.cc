@@ -19,6 +19,15 @@ std::string_view buffer_text(std::span<const std::uint8_t> buffer) {
     return all.substr(0, all.find('\0'));
 }
 
+namespace {
+
+void put_header_field(OutputImage& out, const layout::HeaderField& field, std::uint32_t value) {
+    out.seek(field.offset);
+    out.write_le(value, field.bytes);
+}
+
+}  // namespace
+
 void write_enemy_block(OutputImage& out, const PilotRecord& record, int n) {
     out.seek(layout::offset_slot(n));
     std::uint32_t start = out.read_u32();
@@ -60,20 +69,14 @@ void finish_tournament_file(OutputImage& out, const Tournament& tournament, std:
         write_counted_string(out, text ? std::optional<std::string_view>(*text) : std::nullopt);
     }
 
-    out.seek(layout::page_text_offset_offset);
-    out.write_u32(page_text_offset);
-    out.seek(layout::enemy_count_offset);
-    out.write_u16(static_cast<std::uint16_t>(enemy_count));
-    out.seek(layout::end_text_offset);
-    out.write(std::span<const std::uint8_t>(tournament.end_text).first(layout::end_text_header_bytes));
-    out.seek(layout::winnings_multiplier_offset);
-    out.write_u32(float_bits(tournament.winnings_multiplier));
-    out.seek(layout::registration_fee_offset);
-    out.write_u32(static_cast<std::uint32_t>(tournament.registration_fee));
-    out.seek(layout::assumed_initial_value_offset);
-    out.write_u32(static_cast<std::uint32_t>(tournament.assumed_initial_value));
-    out.seek(layout::tournament_number_offset);
-    out.write_u32(static_cast<std::uint32_t>(tournament.number));
+    put_header_field(out, layout::page_text_offset, page_text_offset);
+    put_header_field(out, layout::enemy_count, static_cast<std::uint16_t>(enemy_count));
+    out.seek(layout::end_text.offset);
+    out.write(std::span<const std::uint8_t>(tournament.end_text).first(layout::end_text.bytes));
+    put_header_field(out, layout::winnings_multiplier, float_bits(tournament.winnings_multiplier));
+    put_header_field(out, layout::registration_fee, static_cast<std::uint32_t>(tournament.registration_fee));
+    put_header_field(out, layout::assumed_initial_value, static_cast<std::uint32_t>(tournament.assumed_initial_value));
+    put_header_field(out, layout::tournament_number, static_cast<std::uint32_t>(tournament.number));
 }
 
 }  // namespace corvanta::enemies

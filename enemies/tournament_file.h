@@ -26,15 +26,56 @@
 namespace corvanta::enemies {
 
 namespace tournament_layout {
-inline constexpr std::size_t enemy_count_offset = 0;
-inline constexpr std::size_t page_text_offset_offset = 4;
-inline constexpr std::size_t end_text_offset = 8;
-inline constexpr std::size_t end_text_header_bytes = 13;
-inline constexpr std::size_t winnings_multiplier_offset = 22;
-inline constexpr std::size_t registration_fee_offset = 30;
-inline constexpr std::size_t assumed_initial_value_offset = 34;
-inline constexpr std::size_t tournament_number_offset = 38;
+// A header field: where it begins, how many bytes it takes, what it is called.
+struct HeaderField {
+    std::size_t offset;
+    std::size_t bytes;
+    std::string_view name;
+
+    constexpr std::size_t end() const { return offset + bytes; }
+};
+inline constexpr HeaderField enemy_count{0, 2, "enemy count"};
+inline constexpr HeaderField page_text_offset{4, 4, "page-text offset"};
+inline constexpr HeaderField end_text{8, 13, "tournament end text"};  // the start of the 16-byte buffer
+inline constexpr HeaderField winnings_multiplier{22, 4, "winnings multiplier"};  // single precision
+inline constexpr HeaderField registration_fee{30, 4, "registration fee"};
+inline constexpr HeaderField assumed_initial_value{34, 4, "assumed initial value"};
+inline constexpr HeaderField tournament_number{38, 4, "tournament number"};
+inline constexpr std::array header_fields{enemy_count,         page_text_offset, end_text,
+                                          winnings_multiplier, registration_fee, assumed_initial_value,
+                                          tournament_number};
 inline constexpr std::size_t offset_table_offset = 300;
+
+// The header bytes between the fields and up to the offset table, which the
+// writer leaves 0.
+struct HeaderGap {
+    std::size_t offset;
+    std::size_t bytes;
+};
+inline constexpr std::size_t header_gap_count = [] {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < header_fields.size(); ++i) {
+        const std::size_t next = i + 1 < header_fields.size() ? header_fields[i + 1].offset : offset_table_offset;
+        count += header_fields[i].end() < next ? 1 : 0;
+    }
+    return count;
+}();
+inline constexpr std::array<HeaderGap, header_gap_count> header_gaps = [] {
+    std::array<HeaderGap, header_gap_count> gaps{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < header_fields.size(); ++i) {
+        const std::size_t next = i + 1 < header_fields.size() ? header_fields[i + 1].offset : offset_table_offset;
+        if (header_fields[i].end() < next) gaps[n++] = {header_fields[i].end(), next - header_fields[i].end()};
+    }
+    return gaps;
+}();
+static_assert(header_fields.front().offset == 0, "the header begins the file");
+static_assert([] {
+    for (std::size_t i = 0; i + 1 < header_fields.size(); ++i) {
+        if (header_fields[i].end() > header_fields[i + 1].offset) return false;
+    }
+    return header_fields.back().end() <= offset_table_offset;
+}(), "header fields in file order, without overlaps, before the offset table");
 inline constexpr std::size_t offset_slot_bytes = 4;
 inline constexpr int offset_slots = 200;
 inline constexpr std::size_t first_block_offset = 1100;

@@ -23,7 +23,12 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/photo_record.h"
+#include "common/sprite.h"
+#include "enemies/language_file.h"
 #include "enemies/pilot_record.h"
+#include "enemies/tournament_file.h"
+#include "photos/photo_file.h"
 
 namespace corvanta::inspect {
 
@@ -33,18 +38,24 @@ enum class FileType { tournament, photos, language };
 std::string_view file_type_name(FileType type);
 std::optional<FileType> file_type_from_name(std::string_view name);
 
-// Recognises a file by its structure, trying each layout in turn:
-//   tournament  at least 1100 bytes, offset-table slot 0 (offset 300) holds 1100
-//               and the enemy count (offset 0) is 0 to 199;
-//   photos      at least 200 bytes, the photo count (offset 0) is 0 to 200, the
-//               offset table fits the file and its first entry is 200 + 4 x count;
-//   language    the first index entry points behind the index (a multiple of 36,
-//               at least two entries) and the index offsets never decrease and
-//               stay within the file;
-// and then decoding the whole file as that type. nullopt when no type fits.
+// Whether bytes may follow the last record. The writers never leave any, so a file
+// is only recognised without them; a reading forced by the user keeps them.
+enum class Tail { refused, kept };
+
+// Recognises a file by its structure: the first type whose header checks (as
+// guess_file_type) pass and as which the whole file decodes, with nothing behind
+// its last record. nullopt when no type fits.
 std::optional<FileType> detect_file_type(std::span<const std::uint8_t> file);
-// The first type whose header checks above the file passes, without decoding the
-// rest: the type a damaged file was most likely meant to be.
+// The type a file, whole or damaged, was most likely meant to be: the first whose
+// checks on the header bytes present pass, without decoding the rest:
+//   tournament  the enemy count (offset 0, 16-bit) is 0 to 199, the page-text
+//               offset (offset 4) lies beyond the first enemy block (1100), and
+//               offset-table slot 0 (offset 300) holds 1100;
+//   photos      the photo count (offset 0) is 0 to 200, the reserved bytes 4 to
+//               199 are 0, and the offset table's first entry is 200 + 4 x count;
+//   language    the first index entry points behind the index (a multiple of 36)
+//               and the index offsets never decrease.
+// A check on bytes the file does not hold passes; at least 8 bytes must be there.
 std::optional<FileType> guess_file_type(std::span<const std::uint8_t> file);
 
 // A file that breaks its layout. Its diagnostic reads
@@ -68,16 +79,9 @@ struct RawBytes {
     bool all_zero() const;
 };
 
-// A stored Sprite record: 12-byte header, then `size` bytes of encoded stream.
-struct StoredSprite {
-    std::size_t offset = 0;  // where the record begins in the file
-    std::uint16_t size = 0;
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    std::int16_t width = 0;
-    std::int16_t height = 0;
-    std::uint8_t reserved = 0;
-    std::uint8_t data_not_owned = 0;
+// A stored Sprite record: its header, then `size` bytes of encoded stream.
+struct StoredSprite : SpriteHeader {
+    std::size_t offset = 0;          // where the record begins in the file
     std::vector<std::uint8_t> data;  // exactly `size` bytes
 
     std::size_t stored_bytes() const;  // 12 + size
@@ -90,13 +94,15 @@ using CountedText = std::optional<std::string>;
 // ---------------------------------------------------------------------------
 // TournamentFile
 
-inline constexpr int tournament_languages = 10;
-inline constexpr int tournament_page_sets = 11;
-inline constexpr int tournament_pages_per_set = 10;
+// The writer's counts and sizes (enemies/tournament_file.h), under the names the
+// readers use.
+inline constexpr int tournament_languages = enemies::language_slots;
+inline constexpr int tournament_page_sets = enemies::page_sets;
+inline constexpr int tournament_pages_per_set = enemies::pages_per_set;
 inline constexpr int tournament_page_texts = tournament_languages * tournament_page_sets * tournament_pages_per_set;
-inline constexpr int tournament_offset_slots = 200;
-inline constexpr std::size_t tournament_palette_bytes = 120;
-inline constexpr std::size_t tournament_end_text_bytes = 13;
+inline constexpr int tournament_offset_slots = enemies::tournament_layout::offset_slots;
+inline constexpr std::size_t tournament_palette_bytes = enemies::tournament_layout::palette_section_bytes;
+inline constexpr std::size_t tournament_end_text_bytes = enemies::tournament_layout::end_text.bytes;
 
 struct TournamentHeader {
     std::int16_t enemy_count = 0;         // offset 0
@@ -107,7 +113,7 @@ struct TournamentHeader {
     std::int32_t registration_fee = 0;       // offset 30
     std::int32_t assumed_initial_value = 0;  // offset 34
     std::int32_t tournament_number = 0;      // offset 38
-    // The header bytes no writer fills: 2..3, 21, 26..29 and 42..299, in that order.
+    // The header bytes no writer fills (enemies::tournament_layout::header_gaps).
     std::vector<RawBytes> gaps;
 };
 
@@ -160,16 +166,14 @@ DecodedTournament decode_tournament(std::span<const std::uint8_t> file);
 // ---------------------------------------------------------------------------
 // PhotoFile
 
-inline constexpr int photo_file_max_photos = 200;
-inline constexpr std::size_t photo_file_reserved_offset = 4;
-inline constexpr std::size_t photo_file_reserved_bytes = 196;
+// The writer's layout (photos/photo_file.h).
+inline constexpr int photo_file_max_photos = photos::max_photos;
+inline constexpr std::size_t photo_file_reserved_offset = photos::photo_file_reserved_offset;
+inline constexpr std::size_t photo_file_reserved_bytes = photos::photo_file_reserved_bytes;
 
-struct DecodedPhoto {
-    std::size_t offset = 0;  // where the serialised record begins
-    std::uint8_t marker = 0;
-    std::uint16_t sex_word = 0;  // as stored: the sex, 0 to 3, in a 16-bit field
-    std::array<std::uint8_t, 144> palette{};  // 48 colours, 6-bit components
-    std::uint8_t has_sprite = 0;
+// The palette holds 48 colours of 6-bit components.
+struct DecodedPhoto : PhotoRecordFields {
+    std::size_t offset = 0;              // where the serialised record begins
     std::optional<StoredSprite> sprite;  // present when has_sprite is 1
 
     std::size_t stored_bytes() const;  // 148, or 148 + 12 + size
@@ -181,19 +185,20 @@ struct DecodedPhotoFile {
     std::vector<std::uint32_t> offsets;  // the offset table, count entries
     std::vector<DecodedPhoto> photos;    // photo n at offsets[n]
     std::size_t records_end = 0;         // just past the last record
-    std::size_t file_size = 0;           // may exceed records_end: an older file's tail
+    std::size_t file_size = 0;           // may exceed records_end (Tail::kept): an older file's tail
 };
 
-DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file);
+DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file, Tail tail = Tail::kept);
 
 // ---------------------------------------------------------------------------
 // LanguageFile
 
-inline constexpr std::size_t language_entry_bytes = 36;
+inline constexpr std::size_t language_entry_bytes = enemies::language_index_entry_bytes;
 
 struct LanguageIndexEntry {
     std::uint32_t offset = 0;
-    std::array<std::uint8_t, language_entry_bytes - 4> rest{};  // not read by the game's reader
+    // Not read by the game's reader.
+    std::array<std::uint8_t, language_entry_bytes - enemies::language_index_offset_bytes> rest{};
 };
 
 struct LanguageText {
@@ -210,10 +215,10 @@ struct DecodedLanguageFile {
     std::vector<LanguageIndexEntry> index;  // text count + 1 entries
     std::vector<LanguageText> texts;        // text n (from 1) at texts[n - 1]
     std::size_t texts_end = 0;              // the last index offset
-    std::size_t file_size = 0;              // may exceed texts_end
+    std::size_t file_size = 0;              // may exceed texts_end (Tail::kept)
 };
 
-DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file);
+DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file, Tail tail = Tail::kept);
 
 // ---------------------------------------------------------------------------
 // Naming offsets: the field or section a byte offset of the file falls in, e.g.

@@ -75,10 +75,22 @@ public:
         return out;
     }
 
+    // A tournament header field, where the layout puts it.
+    std::uint32_t header_field(const enemies::tournament_layout::HeaderField& field) {
+        seek(field.offset, 0, "");
+        return get_le(bytes(field.bytes, "the " + std::string(field.name)), field.bytes);
+    }
+
+    // Reads the fields of a record layout, each one refused like any other read
+    // when it would leave the file.
+    auto fields(std::string what) {
+        return [this, what = std::move(what)](std::span<std::uint8_t> out) { bytes(out, what); };
+    }
+
     // A counted string: a 16-bit length, then that many bytes ending in a zero.
     CountedText counted(std::string_view what) {
         const std::size_t at = position();
-        const std::uint16_t length = u16(what);
+        const auto length = static_cast<std::uint16_t>(get_le(bytes(counted_length_bytes, what), counted_length_bytes));
         if (length == 0) return std::nullopt;
         const auto stored = bytes(length, what);
         if (stored.back() != 0) {
@@ -91,14 +103,7 @@ public:
     StoredSprite sprite(const std::string& what) {
         StoredSprite sprite;
         sprite.offset = position();
-        const std::string header = what + " header";
-        sprite.size = u16(header);
-        sprite.x = static_cast<std::int16_t>(u16(header));
-        sprite.y = static_cast<std::int16_t>(u16(header));
-        sprite.width = static_cast<std::int16_t>(u16(header));
-        sprite.height = static_cast<std::int16_t>(u16(header));
-        sprite.reserved = u8(header);
-        sprite.data_not_owned = u8(header);
+        SpriteHeaderLayout::read(static_cast<SpriteHeader&>(sprite), fields(what + " header"));
         sprite.data = bytes(sprite.size, what + " data");
         return sprite;
     }
@@ -115,28 +120,11 @@ std::string language_name(int language) { return format("language %d", language)
 // ---------------------------------------------------------------------------
 // TournamentFile
 
-struct HeaderGap {
-    std::size_t offset;
-    std::size_t bytes;
-};
-// The header bytes between the fields, which no writer fills.
-constexpr std::array<HeaderGap, 4> header_gaps{{
-    {layout::enemy_count_offset + 2, layout::page_text_offset_offset - layout::enemy_count_offset - 2},
-    {layout::end_text_offset + layout::end_text_header_bytes,
-     layout::winnings_multiplier_offset - layout::end_text_offset - layout::end_text_header_bytes},
-    {layout::winnings_multiplier_offset + 4, layout::registration_fee_offset - layout::winnings_multiplier_offset - 4},
-    {layout::tournament_number_offset + 4, layout::offset_table_offset - layout::tournament_number_offset - 4},
-}};
-static_assert(layout::assumed_initial_value_offset == layout::registration_fee_offset + 4);
-static_assert(layout::tournament_number_offset == layout::assumed_initial_value_offset + 4);
 static_assert(layout::offset_slot(layout::offset_slots) == layout::first_block_offset);
-static_assert(layout::end_text_header_bytes == tournament_end_text_bytes);
-static_assert(layout::palette_section_bytes == tournament_palette_bytes);
-static_assert(layout::offset_slots == tournament_offset_slots);
 
 constexpr std::size_t quote_count = enemies::quote_slot_count;
 // The smallest enemy block: the record and ten absent quotes.
-constexpr std::size_t min_block_bytes = enemies::pilot_record_bytes + 2 * quote_count;
+constexpr std::size_t min_block_bytes = enemies::pilot_record_bytes + counted_length_bytes * quote_count;
 
 void decode_header(FileReader& in, DecodedTournament& t) {
     if (in.size() < layout::first_block_offset) {
@@ -144,20 +132,16 @@ void decode_header(FileReader& in, DecodedTournament& t) {
                                             layout::first_block_offset, in.size()));
     }
     TournamentHeader& h = t.header;
-    in.seek(layout::enemy_count_offset, 0, "");
-    h.enemy_count = static_cast<std::int16_t>(in.u16("the enemy count"));
-    in.seek(layout::page_text_offset_offset, 0, "");
-    h.page_text_offset = in.u32("the page-text offset");
-    in.seek(layout::end_text_offset, 0, "");
+    h.enemy_count = static_cast<std::int16_t>(in.header_field(layout::enemy_count));
+    h.page_text_offset = in.header_field(layout::page_text_offset);
+    in.seek(layout::end_text.offset, 0, "");
     in.bytes(h.end_text, "the tournament end text");
-    in.seek(layout::winnings_multiplier_offset, 0, "");
-    h.winnings_multiplier_bits = in.u32("the winnings multiplier");
+    h.winnings_multiplier_bits = in.header_field(layout::winnings_multiplier);
     std::memcpy(&h.winnings_multiplier, &h.winnings_multiplier_bits, sizeof h.winnings_multiplier);
-    in.seek(layout::registration_fee_offset, 0, "");
-    h.registration_fee = static_cast<std::int32_t>(in.u32("the registration fee"));
-    h.assumed_initial_value = static_cast<std::int32_t>(in.u32("the assumed initial value"));
-    h.tournament_number = static_cast<std::int32_t>(in.u32("the tournament number"));
-    for (const HeaderGap& gap : header_gaps) {
+    h.registration_fee = static_cast<std::int32_t>(in.header_field(layout::registration_fee));
+    h.assumed_initial_value = static_cast<std::int32_t>(in.header_field(layout::assumed_initial_value));
+    h.tournament_number = static_cast<std::int32_t>(in.header_field(layout::tournament_number));
+    for (const layout::HeaderGap& gap : layout::header_gaps) {
         in.seek(gap.offset, 0, "");
         h.gaps.push_back({gap.offset, in.bytes(gap.bytes, "a header gap")});
     }
@@ -165,7 +149,7 @@ void decode_header(FileReader& in, DecodedTournament& t) {
     for (auto& slot : t.slots) slot = in.u32("the offset table");
 
     if (h.enemy_count < 0 || h.enemy_count > enemies::max_enemy_number + 1) {
-        throw DecodeError(layout::enemy_count_offset,
+        throw DecodeError(layout::enemy_count.offset,
                           format("enemy count %d is outside 0 to %d", h.enemy_count, enemies::max_enemy_number + 1));
     }
     if (t.slots[0] != layout::first_block_offset) {
@@ -232,7 +216,7 @@ void decode_sections(FileReader& in, DecodedTournament& t) {
     }
     s.page_texts = in.position();
     if (t.header.page_text_offset != s.page_texts) {
-        throw DecodeError(layout::page_text_offset_offset,
+        throw DecodeError(layout::page_text_offset.offset,
                           format("the header's page-text offset is %u, but the page texts begin at %zu",
                                  t.header.page_text_offset, s.page_texts));
     }
@@ -289,23 +273,18 @@ DecodedTournament decode_tournament(std::span<const std::uint8_t> file) {
 
 namespace {
 
-constexpr std::size_t photo_table_offset = photo_file_reserved_offset + photo_file_reserved_bytes;
-constexpr std::uint8_t no_sprite = 0;
-constexpr std::uint8_t sprite_follows = 1;
+constexpr std::size_t photo_table_offset = photos::photo_file_table_offset;
 
 DecodedPhoto decode_photo(FileReader& in, int n) {
     DecodedPhoto photo;
     photo.offset = in.position();
     const std::string what = format("photo %d", n);
-    photo.marker = in.u8(what);
-    photo.sex_word = in.u16(what);
-    in.bytes(photo.palette, what + "'s palette");
-    const std::size_t flag_at = in.position();
-    photo.has_sprite = in.u8(what);
-    if (photo.has_sprite != no_sprite && photo.has_sprite != sprite_follows) {
-        throw DecodeError(flag_at, format("photo %d's sprite flag is %u, not 0 or 1", n, photo.has_sprite));
+    PhotoRecordLayout::read(static_cast<PhotoRecordFields&>(photo), in.fields(what));
+    if (photo.has_sprite != photo_has_no_sprite && photo.has_sprite != photo_has_sprite) {
+        throw DecodeError(photo.offset + photo_record_has_sprite_offset,
+                          format("photo %d's sprite flag is %u, not 0 or 1", n, photo.has_sprite));
     }
-    if (photo.has_sprite == sprite_follows) photo.sprite = in.sprite(what + "'s sprite");
+    if (photo.has_sprite == photo_has_sprite) photo.sprite = in.sprite(what + "'s sprite");
     return photo;
 }
 
@@ -315,7 +294,7 @@ std::size_t DecodedPhoto::stored_bytes() const {
     return photo_record_base_bytes + (sprite ? sprite->stored_bytes() : 0);
 }
 
-DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file) {
+DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file, Tail tail) {
     DecodedPhotoFile p;
     p.file_size = file.size();
     FileReader in(file);
@@ -331,7 +310,7 @@ DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file) {
     p.reserved.bytes = in.bytes(photo_file_reserved_bytes, "the reserved header bytes");
     for (int n = 0; n < p.count; ++n) p.offsets.push_back(in.u32("the photo offset table"));
     for (int n = 0; n < p.count; ++n) {
-        const std::size_t entry_at = photo_table_offset + 4 * static_cast<std::size_t>(n);
+        const std::size_t entry_at = photo_table_offset + photos::photo_file_entry_bytes * static_cast<std::size_t>(n);
         const std::uint32_t offset = p.offsets[static_cast<std::size_t>(n)];
         if (offset != in.position()) {
             throw DecodeError(entry_at, n == 0 ? format("offset-table entry 0 holds %u, but the records begin at %zu",
@@ -342,6 +321,10 @@ DecodedPhotoFile decode_photo_file(std::span<const std::uint8_t> file) {
         p.photos.push_back(decode_photo(in, n));
     }
     p.records_end = in.position();
+    if (tail == Tail::refused && p.records_end != file.size()) {
+        throw DecodeError(p.records_end, format("%zu bytes follow the last record, which should end the file",
+                                                file.size() - p.records_end));
+    }
     return p;
 }
 
@@ -356,7 +339,7 @@ std::uint8_t LanguageText::last_byte() const {
     return unscrambled.empty() ? 0 : static_cast<std::uint8_t>(unscrambled.back());
 }
 
-DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file) {
+DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file, Tail tail) {
     DecodedLanguageFile l;
     l.file_size = file.size();
     FileReader in(file);
@@ -375,7 +358,8 @@ DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file) {
     for (std::size_t k = 0; k < entries; ++k) {
         LanguageIndexEntry entry;
         const std::size_t at = in.position();
-        entry.offset = in.u32("the index");
+        entry.offset = get_le(in.bytes(enemies::language_index_offset_bytes, "the index"),
+                              enemies::language_index_offset_bytes);
         in.bytes(entry.rest, "the index");
         const std::uint32_t previous = k == 0 ? index_end : l.index.back().offset;
         if (k > 0 && entry.offset <= previous) {
@@ -398,6 +382,10 @@ DecodedLanguageFile decode_language_file(std::span<const std::uint8_t> file) {
         l.texts.push_back(std::move(text));
     }
     l.texts_end = l.index.back().offset;
+    if (tail == Tail::refused && l.texts_end != file.size()) {
+        throw DecodeError(l.texts_end, format("%zu bytes follow the last text, which should end the file",
+                                              file.size() - l.texts_end));
+    }
     return l;
 }
 
@@ -422,59 +410,84 @@ std::optional<FileType> file_type_from_name(std::string_view name) {
 
 namespace {
 
+// The little-endian value of `bytes` bytes at `offset`, when the file holds them.
+std::optional<std::uint32_t> value_at(std::span<const std::uint8_t> file, std::size_t offset, std::size_t bytes) {
+    if (offset + bytes > file.size()) return std::nullopt;
+    return get_le(file.subspan(offset), bytes);
+}
+
+// The smallest part of a file the checks below look at: the count and the word
+// behind it, which tell a tournament's page-text offset from a PhotoFile's
+// reserved zeros.
+constexpr std::size_t header_bytes_needed = 8;
+
 bool looks_like_tournament(std::span<const std::uint8_t> file) {
-    if (file.size() < layout::first_block_offset) return false;
-    const auto count = static_cast<std::int16_t>(get_le(file.subspan(layout::enemy_count_offset), 2));
+    const auto count =
+        static_cast<std::int16_t>(*value_at(file, layout::enemy_count.offset, layout::enemy_count.bytes));
+    const auto slot0 = value_at(file, layout::offset_slot(0), layout::offset_slot_bytes);
     return count >= 0 && count <= enemies::max_enemy_number + 1 &&
-           get_le(file.subspan(layout::offset_slot(0)), 4) == layout::first_block_offset;
+           *value_at(file, layout::page_text_offset.offset, layout::page_text_offset.bytes) >
+               layout::first_block_offset &&
+           (!slot0 || *slot0 == layout::first_block_offset);
 }
 
 bool looks_like_photo_file(std::span<const std::uint8_t> file) {
-    if (file.size() < photo_table_offset) return false;
-    const auto count = static_cast<std::int32_t>(get_le(file, 4));
+    const auto count = static_cast<std::int32_t>(
+        *value_at(file, photos::photo_file_count_offset, photos::photo_file_count_bytes));
     if (count < 0 || count > photo_file_max_photos) return false;
-    const std::size_t records = photo_table_offset + 4 * static_cast<std::size_t>(count);
-    return file.size() >= records && (count == 0 || get_le(file.subspan(photo_table_offset), 4) == records);
+    const auto reserved = file.subspan(photo_file_reserved_offset).first(
+        std::min(photo_file_reserved_bytes, file.size() - photo_file_reserved_offset));
+    const auto first_entry = value_at(file, photo_table_offset, photos::photo_file_entry_bytes);
+    return std::all_of(reserved.begin(), reserved.end(), [](std::uint8_t b) { return b == 0; }) &&
+           (count == 0 || !first_entry ||
+            *first_entry == photo_table_offset + photos::photo_file_entry_bytes * static_cast<std::size_t>(count));
 }
 
 bool looks_like_language_file(std::span<const std::uint8_t> file) {
-    const std::uint32_t index_end = get_le(file, 4);
-    if (file.size() < language_entry_bytes || index_end % language_entry_bytes != 0 ||
-        index_end < language_entry_bytes || index_end > file.size()) {
-        return false;
-    }
+    const std::uint32_t index_end = *value_at(file, 0, enemies::language_index_offset_bytes);
+    if (index_end % language_entry_bytes != 0 || index_end < language_entry_bytes) return false;
     std::uint32_t previous = 0;
     for (std::size_t at = 0; at < index_end; at += language_entry_bytes) {
-        const std::uint32_t offset = get_le(file.subspan(at), 4);
-        if (offset > file.size() || offset < previous) return false;
-        previous = offset;
+        const auto offset = value_at(file, at, enemies::language_index_offset_bytes);
+        if (!offset) break;
+        if (*offset < previous) return false;
+        previous = *offset;
     }
     return true;
 }
 
-template <typename Decode>
-bool decodes(Decode decode, std::span<const std::uint8_t> file) {
-    try {
-        decode(file);
-        return true;
-    } catch (const DecodeError&) {
-        return false;
+bool looks_like(FileType type, std::span<const std::uint8_t> file) {
+    if (file.size() < header_bytes_needed) return false;
+    switch (type) {
+        case FileType::tournament: return looks_like_tournament(file);
+        case FileType::photos: return looks_like_photo_file(file);
+        case FileType::language: return looks_like_language_file(file);
     }
+    return false;
 }
 
 }  // namespace
 
-std::optional<FileType> detect_file_type(std::span<const std::uint8_t> file) {
-    if (looks_like_tournament(file) && decodes(decode_tournament, file)) return FileType::tournament;
-    if (looks_like_photo_file(file) && decodes(decode_photo_file, file)) return FileType::photos;
-    if (looks_like_language_file(file) && decodes(decode_language_file, file)) return FileType::language;
+std::optional<FileType> guess_file_type(std::span<const std::uint8_t> file) {
+    for (const FileType type : {FileType::tournament, FileType::photos, FileType::language}) {
+        if (looks_like(type, file)) return type;
+    }
     return std::nullopt;
 }
 
-std::optional<FileType> guess_file_type(std::span<const std::uint8_t> file) {
-    if (looks_like_tournament(file)) return FileType::tournament;
-    if (looks_like_photo_file(file)) return FileType::photos;
-    if (looks_like_language_file(file)) return FileType::language;
+std::optional<FileType> detect_file_type(std::span<const std::uint8_t> file) {
+    for (const FileType type : {FileType::tournament, FileType::photos, FileType::language}) {
+        if (!looks_like(type, file)) continue;
+        try {
+            switch (type) {
+                case FileType::tournament: decode_tournament(file); break;
+                case FileType::photos: decode_photo_file(file, Tail::refused); break;
+                case FileType::language: decode_language_file(file, Tail::refused); break;
+            }
+            return type;
+        } catch (const DecodeError&) {
+        }
+    }
     return std::nullopt;
 }
 

@@ -75,7 +75,7 @@ PilotNames build_pilot_names() {
     return names;
 }
 
-std::size_t counted_bytes(const CountedText& text) { return 2 + (text ? text->size() + 1 : 0); }
+std::size_t counted_bytes(const CountedText& text) { return counted_length_bytes + (text ? text->size() + 1 : 0); }
 
 // Walks a run of counted strings from `start`; when `offset` falls in string i,
 // returns i and whether it lies in the length field.
@@ -88,7 +88,7 @@ CountedHit find_counted(const Texts& texts, std::size_t start, std::size_t offse
     std::size_t at = start;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::size_t next = at + counted_bytes(texts[i]);
-        if (offset >= at && offset < next) return {static_cast<int>(i), offset < at + 2};
+        if (offset >= at && offset < next) return {static_cast<int>(i), offset < at + counted_length_bytes};
         at = next;
     }
     if (end) *end = at;
@@ -103,25 +103,18 @@ std::string sprite_part(const StoredSprite& sprite, const std::string& name, std
     return name + (offset < sprite.offset + sprite_header_bytes ? " header" : " data");
 }
 
-struct HeaderField {
-    std::size_t offset;
-    std::size_t bytes;
-    std::string_view name;
-};
-constexpr std::array<HeaderField, 11> header_fields{{
-    {layout::enemy_count_offset, 2, "header: enemy count"},
-    {2, 2, "header gap 2..3"},
-    {layout::page_text_offset_offset, 4, "header: page-text offset"},
-    {layout::end_text_offset, layout::end_text_header_bytes, "header: tournament end text"},
-    {21, 1, "header gap 21"},
-    {layout::winnings_multiplier_offset, 4, "header: winnings multiplier"},
-    {26, 4, "header gap 26..29"},
-    {layout::registration_fee_offset, 4, "header: registration fee"},
-    {layout::assumed_initial_value_offset, 4, "header: assumed initial value"},
-    {layout::tournament_number_offset, 4, "header: tournament number"},
-    {42, 258, "header gap 42..299"},
-}};
-static_assert(header_fields.back().offset + header_fields.back().bytes == layout::offset_table_offset);
+// "header: enemy count", or "header gap 2..3" (a single byte: "header gap 21").
+std::string header_part(std::size_t offset) {
+    for (const layout::HeaderField& f : layout::header_fields) {
+        if (offset >= f.offset && offset < f.end()) return "header: " + std::string(f.name);
+    }
+    for (const layout::HeaderGap& gap : layout::header_gaps) {
+        if (offset < gap.offset || offset >= gap.offset + gap.bytes) continue;
+        const std::size_t last = gap.offset + gap.bytes - 1;
+        return gap.bytes == 1 ? format("header gap %zu", gap.offset) : format("header gap %zu..%zu", gap.offset, last);
+    }
+    return "header";
+}
 
 }  // namespace
 
@@ -132,11 +125,7 @@ std::string pilot_field_at(std::size_t offset) {
 
 std::string field_at(const DecodedTournament& t, std::size_t offset) {
     if (offset >= t.file_size) return "past the end of the file";
-    if (offset < layout::offset_table_offset) {
-        for (const HeaderField& f : header_fields) {
-            if (offset >= f.offset && offset < f.offset + f.bytes) return std::string(f.name);
-        }
-    }
+    if (offset < layout::offset_table_offset) return header_part(offset);
     if (offset < layout::first_block_offset) {
         const int slot = static_cast<int>((offset - layout::offset_table_offset) / layout::offset_slot_bytes);
         return format("offset table slot %d%s", slot, slot >= t.used_slots ? " (unused)" : "");
@@ -165,16 +154,20 @@ std::string field_at(const DecodedTournament& t, std::size_t offset) {
         return format("palette section (colour %zu)",
                       layout::palette_first_colour + (offset - s.palette) / layout::palette_colour_bytes);
     }
-    if (offset >= s.enemy_pics && offset < s.names) return counted_part("enemy pictures name", offset < s.enemy_pics + 2);
+    if (offset >= s.enemy_pics && offset < s.names) {
+        return counted_part("enemy pictures name", offset < s.enemy_pics + counted_length_bytes);
+    }
     if (offset >= s.names && offset < s.page_texts) {
         std::size_t at = s.names;
         for (int language = 0; language < tournament_languages; ++language) {
             const auto& name = t.names[static_cast<std::size_t>(language)];
             const auto& description = t.descriptions[static_cast<std::size_t>(language)];
-            if (offset < at + counted_bytes(name)) return counted_part(format("name language %d", language), offset < at + 2);
+            if (offset < at + counted_bytes(name)) {
+                return counted_part(format("name language %d", language), offset < at + counted_length_bytes);
+            }
             at += counted_bytes(name);
             if (offset < at + counted_bytes(description)) {
-                return counted_part(format("description language %d", language), offset < at + 2);
+                return counted_part(format("description language %d", language), offset < at + counted_length_bytes);
             }
             at += counted_bytes(description);
         }
@@ -216,7 +209,8 @@ std::string field_at(const DecodedLanguageFile& l, std::size_t offset) {
     if (offset >= l.file_size) return "past the end of the file";
     if (offset < l.index.size() * language_entry_bytes) {
         const std::size_t entry = offset / language_entry_bytes;
-        return format("index entry %zu %s", entry, offset % language_entry_bytes < 4 ? "offset" : "unused bytes");
+        const bool in_offset = offset % language_entry_bytes < enemies::language_index_offset_bytes;
+        return format("index entry %zu %s", entry, in_offset ? "offset" : "unused bytes");
     }
     for (std::size_t k = 0; k + 1 < l.index.size(); ++k) {
         if (offset >= l.index[k].offset && offset < l.index[k + 1].offset) return format("text %zu", k + 1);

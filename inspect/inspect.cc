@@ -37,17 +37,22 @@ constexpr OptionSpec option_specs[] = {
 constexpr std::string_view help_notes =
     "\n"
     "Without --type, the type is found from the file's structure, trying in turn:\n"
-    "  tournament  the enemy count at offset 0 is 0 to 199, offset-table slot 0\n"
-    "              (offset 300) holds 1100, and the whole file decodes as one;\n"
-    "  photos      the photo count at offset 0 is 0 to 200, the offset table at\n"
-    "              offset 200 fits the file, its first entry is 200 + 4 x count,\n"
-    "              and the whole file decodes as one;\n"
+    "  tournament  the enemy count at offset 0 is 0 to 199, the page-text offset\n"
+    "              at offset 4 lies beyond 1100, offset-table slot 0 (offset 300)\n"
+    "              holds 1100;\n"
+    "  photos      the photo count at offset 0 is 0 to 200, bytes 4 to 199 are 0,\n"
+    "              the first entry of the offset table at offset 200 is\n"
+    "              200 + 4 x count;\n"
     "  language    the first index entry points just past an index of 36-byte\n"
-    "              entries whose offsets never go back, and the texts decode.\n"
+    "              entries whose offsets never go back;\n"
+    "and the whole file must decode as that type, ending with its last record, as\n"
+    "the programs write it. A file that does not is refused as a damaged file of\n"
+    "the first type whose header fits, naming its first inconsistency.\n"
     "\n"
-    "The summary shows each enemy's fields that differ from a fresh pilot by\n"
-    "keyword, with the value as stored. Texts in --json take every byte as the\n"
-    "character of the same number (ISO 8859-1), so no byte is lost.\n"
+    "The summary shows each enemy's fields that differ from a fresh pilot as the\n"
+    "script lines that store them, with the stored number beside a value where the\n"
+    "two differ; --json keeps the stored values. Texts in --json take every byte\n"
+    "as the character of the same number (ISO 8859-1), so no byte is lost.\n"
     "A damaged file is refused with one line naming the first inconsistency and\n"
     "its offset. Exit status: 0 on success, 1 for a file that cannot be read or\n"
     "is damaged, 2 for a wrong command line.\n";
@@ -191,14 +196,19 @@ int inspect_command(const CommandLine& command_line, Console& console) {
     const Options options = read_options(command_line);
     const std::vector<std::uint8_t> bytes = read_input(options.path);
     const FileType type = resolve_file_type(bytes, options.type, options.path);
+    // A recognised file must be whole as its writer makes it; a forced reading
+    // keeps what follows the last record.
+    const Tail tail = options.type ? Tail::kept : Tail::refused;
+    const auto photo_file = [tail](std::span<const std::uint8_t> file) { return decode_photo_file(file, tail); };
+    const auto language_file = [tail](std::span<const std::uint8_t> file) { return decode_language_file(file, tail); };
 
     if (options.mode == Mode::decompile) {
         // The decoder's verdict first, so that a damaged file is refused the same way
         // in every mode.
         switch (type) {
             case FileType::tournament: decode_as(decode_tournament, bytes, type, options.path); break;
-            case FileType::photos: decode_as(decode_photo_file, bytes, type, options.path); break;
-            case FileType::language: decode_as(decode_language_file, bytes, type, options.path); break;
+            case FileType::photos: decode_as(photo_file, bytes, type, options.path); break;
+            case FileType::language: decode_as(language_file, bytes, type, options.path); break;
         }
         const std::string output_name = std::filesystem::path(options.path).filename().string();
         return decompile(bytes, type, DecompileOptions{options.directory, options.language_file, output_name}, console);
@@ -207,10 +217,9 @@ int inspect_command(const CommandLine& command_line, Console& console) {
     switch (type) {
         case FileType::tournament:
             return show(decode_as(decode_tournament, bytes, type, options.path), options, summary, console);
-        case FileType::photos:
-            return show(decode_as(decode_photo_file, bytes, type, options.path), options, summary, console);
+        case FileType::photos: return show(decode_as(photo_file, bytes, type, options.path), options, summary, console);
         case FileType::language:
-            return show(decode_as(decode_language_file, bytes, type, options.path), options, summary, console);
+            return show(decode_as(language_file, bytes, type, options.path), options, summary, console);
     }
     return exit_failure;
 }

@@ -22,8 +22,9 @@ extern const Program program;
 // status.
 int run(const std::vector<std::string>& args, Console& console);
 
-// The file's type: `forced` when given, else the one detect_file_type finds.
-// Throws FatalError ("inspect: error: ...") naming `path` when none fits.
+// The file's type: `forced` when given, else the one detect_file_type finds,
+// else the one guess_file_type names (a damaged file of that type). Throws
+// FatalError ("inspect: error: ...") naming `path` when none fits.
 FileType resolve_file_type(std::span<const std::uint8_t> file, std::optional<FileType> forced, const std::string& path);
 
 }  // namespace corvanta::inspect

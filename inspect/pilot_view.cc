@@ -37,6 +37,16 @@ enemies::PilotRecord fresh_pilot(std::size_t enemy_number) {
     return record;
 }
 
+std::int64_t script_value(const enemies::Keyword& keyword, const enemies::PilotRecord& record) {
+    const enemies::PilotField& f = *keyword.field;
+    const std::int64_t stored = f.is_signed ? record.get_signed(f) : static_cast<std::int64_t>(record.get(f));
+    return stored - enemies::integer_limits(keyword).bias;
+}
+
+std::uint32_t flag_line_value(const enemies::Keyword& keyword) {
+    return keyword.handler == enemies::pilot_keywords::no_movement ? 0 : 1;
+}
+
 std::vector<KeywordField> changed_keyword_fields(const enemies::PilotRecord& record,
                                                  const enemies::PilotRecord& fresh) {
     std::vector<KeywordField> changed;
@@ -45,8 +55,12 @@ std::vector<KeywordField> changed_keyword_fields(const enemies::PilotRecord& rec
         const enemies::PilotField& f = *keyword.field;
         const std::uint32_t stored = record.get(f);
         if (stored == fresh.get(f)) continue;
-        KeywordField entry{&keyword, stored, f.is_signed ? record.get_signed(f) : static_cast<std::int64_t>(stored),
-                           keyword.value == enemies::ValueKind::real, 0.0f};
+        KeywordField entry{&keyword,
+                           stored,
+                           f.is_signed ? record.get_signed(f) : static_cast<std::int64_t>(stored),
+                           script_value(keyword, record),
+                           keyword.value == enemies::ValueKind::real,
+                           0.0f};
         if (entry.is_real) std::memcpy(&entry.real, &stored, sizeof entry.real);
         changed.push_back(entry);
     }

@@ -21,9 +21,19 @@ struct KeywordField {
     const enemies::Keyword* keyword;
     std::uint32_t stored;  // the field's bits
     std::int64_t value;    // stored, read as signed when the field is signed
+    std::int64_t script;   // the integer a script line gives for it (script_value)
     bool is_real;          // a single-precision field: `real` holds its value
     float real;
 };
+
+// The number an integer keyword's line gives to store what `record` holds in the
+// keyword's field: the field read as signed when it is, less the bias the keyword
+// adds ("REQUIRED ENEMY" stores the enemy number plus one).
+std::int64_t script_value(const enemies::Keyword& keyword, const enemies::PilotRecord& record);
+
+// What a flag keyword's line stores in its field: 0 for "NO MOVEMENT", which
+// clears the movement flag, 1 for the flags the others set.
+std::uint32_t flag_line_value(const enemies::Keyword& keyword);
 
 // Every keyword-table row with a record field, in table order, whose field differs
 // between `record` and `fresh`.

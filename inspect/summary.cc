@@ -7,6 +7,7 @@
 #include "enemies/tournament_file.h"
 #include "enemies/valuation.h"
 #include "inspect/pilot_view.h"
+#include "inspect/script_text.h"
 
 namespace corvanta::inspect {
 
@@ -79,8 +80,38 @@ std::string robot_text(int robot, const SummaryOptions& options) {
     return text;
 }
 
-std::string field_value_text(const KeywordField& f) {
-    return f.is_real ? format("%.9g", static_cast<double>(f.real)) : format("%lld", static_cast<long long>(f.value));
+// A real value in the shortest form that reads back to the same bits; a NaN,
+// which no decimal gives, by its bits.
+std::string real_value_text(float value, std::uint32_t bits) {
+    if (const auto text = real_text(value)) return *text;
+    return format("NaN (bits %08X)", bits);
+}
+
+// The field as the script line that stores it ("REQUIRED ENEMY=0", "LEARNING=0.2",
+// "SECRET", "ROBOT=RANDOM"), with the stored number beside it where the two differ.
+// A robot is named when the robot names are known.
+std::string script_line_text(const KeywordField& f, const SummaryOptions& options) {
+    const std::string keyword(f.keyword->text);
+    if (f.is_real) return keyword + "=" + real_value_text(f.real, f.stored);
+    if (f.keyword->value == enemies::ValueKind::word) {
+        const auto robot = static_cast<int>(f.value);
+        const auto& names = options.robot_names;
+        if (robot == random_robot) {
+            return keyword + "=" + std::string(enemies::random_robot_word) + format(" (stored %d)", robot);
+        }
+        if (names && robot >= 0 && robot < static_cast<int>(names->size())) {
+            return keyword + "=" + latin1_to_utf8((*names)[static_cast<std::size_t>(robot)]) +
+                   format(" (stored %d)", robot);
+        }
+    }
+    if (f.keyword->value == enemies::ValueKind::none) {
+        const std::uint32_t line_stores = flag_line_value(*f.keyword);
+        if (f.stored == line_stores) return keyword;
+        return format("%s=%u (stored; the line stores %u)", keyword.c_str(), f.stored, line_stores);
+    }
+    std::string text = keyword + format("=%lld", static_cast<long long>(f.script));
+    if (f.script != f.value) text += format(" (stored %lld)", static_cast<long long>(f.value));
+    return text;
 }
 
 json field_value_json(const KeywordField& f) {
@@ -99,14 +130,11 @@ std::string sprite_text(const StoredSprite& sprite) {
 }
 
 json sprite_json(const StoredSprite& sprite) {
-    return {{"offset", sprite.offset},
-            {"size", sprite.size},
-            {"x", sprite.x},
-            {"y", sprite.y},
-            {"width", sprite.width},
-            {"height", sprite.height},
-            {"reserved", sprite.reserved},
-            {"data_not_owned", sprite.data_not_owned}};
+    json header = {{"offset", sprite.offset}};
+    SpriteHeaderLayout::visit(static_cast<const SpriteHeader&>(sprite), [&](std::size_t field, const auto& value) {
+        header[std::string(sprite_header_names[field])] = value;
+    });
+    return header;
 }
 
 bool has_picture(const StoredSprite& sprite) {
@@ -150,25 +178,62 @@ struct EnemyView {
 
     std::string name() const { return std::string(record.name()); }
     int robot() const { return record.get_signed(enemies::pilot_field::robot); }
+    int worth() const { return enemies::pilot_worth(record); }
+    std::int32_t robot_value() const { return record.get_signed(enemies::pilot_field::robot_value); }
 };
 
-std::vector<std::string> present_pages(const DecodedTournament& file, int language) {
-    std::vector<std::string> sets;
-    for (int page_set = 0; page_set < tournament_page_sets; ++page_set) {
-        std::string pages;
-        for (int page = 1; page <= tournament_pages_per_set; ++page) {
-            if (file.page(language, page_set, page)) pages += format(" %d", page);
-        }
-        if (!pages.empty()) sets.push_back(format("set %d:", page_set) + pages);
-    }
-    return sets;
-}
+struct PageView {
+    int page_set;
+    int page;
+    const std::string& text;
+};
 
-bool language_empty(const DecodedTournament& file, int language) {
-    const auto slot = static_cast<std::size_t>(language);
-    auto empty = [](const CountedText& text) { return !text || text->empty(); };
-    return empty(file.names[slot]) && empty(file.descriptions[slot]) && !has_picture(file.pictures[slot]) &&
-           present_pages(file, language).empty();
+// One language slot: its texts, picture and the pages present, set by set.
+struct LanguageView {
+    int number;
+    const CountedText& name;
+    const CountedText& description;
+    const StoredSprite& picture;
+    std::vector<PageView> pages;
+
+    LanguageView(const DecodedTournament& file, int language)
+        : number(language),
+          name(file.names[static_cast<std::size_t>(language)]),
+          description(file.descriptions[static_cast<std::size_t>(language)]),
+          picture(file.pictures[static_cast<std::size_t>(language)]) {
+        for (int page_set = 0; page_set < tournament_page_sets; ++page_set) {
+            for (int page = 1; page <= tournament_pages_per_set; ++page) {
+                const CountedText& text = file.page(language, page_set, page);
+                if (text) pages.push_back({page_set, page, *text});
+            }
+        }
+    }
+
+    // Without name, description, picture or pages.
+    bool empty() const {
+        auto empty = [](const CountedText& text) { return !text || text->empty(); };
+        return empty(name) && empty(description) && !has_picture(picture) && pages.empty();
+    }
+};
+
+// The parts of a decoded tournament in the order both the summary and the JSON
+// show them; visit_tournament computes each part once and hands it to both.
+class TournamentVisitor {
+public:
+    virtual ~TournamentVisitor() = default;
+    // The header, the offset table and where the sections begin.
+    virtual void layout(const DecodedTournament& file) = 0;
+    virtual void enemy(const EnemyView& enemy) = 0;
+    // The enemy pictures name and the palette section.
+    virtual void shared(const DecodedTournament& file) = 0;
+    virtual void language(const LanguageView& language) = 0;
+};
+
+void visit_tournament(const DecodedTournament& file, TournamentVisitor& visitor) {
+    visitor.layout(file);
+    for (std::size_t n = 0; n < file.enemies.size(); ++n) visitor.enemy(EnemyView(n, file.enemies[n]));
+    visitor.shared(file);
+    for (int language = 0; language < tournament_languages; ++language) visitor.language(LanguageView(file, language));
 }
 
 std::vector<std::string> nonzero_gaps(const TournamentHeader& header) {
@@ -203,157 +268,201 @@ std::vector<std::string> robot_names(const DecodedLanguageFile& file) {
 // ---------------------------------------------------------------------------
 // TournamentFile
 
-std::string summarize(const DecodedTournament& file, const SummaryOptions& options) {
-    const TournamentHeader& h = file.header;
-    std::string out = format("TournamentFile, %zu bytes\n", file.file_size);
-    const auto gaps = nonzero_gaps(h);
-    std::string gap_text;
-    for (const auto& gap : gaps) gap_text += (gap_text.empty() ? "not zero at " : ", ") + gap;
-    out += "header:\n";
-    out += format("  enemy count            %d\n", h.enemy_count);
-    out += format("  page-text offset       %u\n", h.page_text_offset);
-    out += "  tournament end text    " + escaped(until_zero(h.end_text)) + "\n";
-    out += format("  winnings multiplier    %.9g\n", static_cast<double>(h.winnings_multiplier));
-    out += format("  registration fee       %d\n", h.registration_fee);
-    out += format("  assumed initial value  %d\n", h.assumed_initial_value);
-    out += format("  tournament number      %d\n", h.tournament_number);
-    out += "  header gaps            " + (gaps.empty() ? std::string("zero") : gap_text) + "\n";
-    out += format("  unused offset slots    %s\n", file.unused_slots_zero() ? "zero" : "not zero");
-    out += "sections:\n";
-    out += format("  enemy blocks           %zu\n", file.sections.enemy_blocks);
-    out += format("  pictures               %zu\n", file.sections.pictures);
-    out += format("  palette                %zu\n", file.sections.palette);
-    out += format("  enemy pictures name    %zu\n", file.sections.enemy_pics);
-    out += format("  names and descriptions %zu\n", file.sections.names);
-    out += format("  page texts             %zu\n", file.sections.page_texts);
-    out += format("  end of file            %zu\n", file.sections.end);
+namespace {
 
-    for (std::size_t n = 0; n < file.enemies.size(); ++n) {
-        const EnemyView enemy(n, file.enemies[n]);
-        out += format("enemy %zu (%u..%u): ", n, enemy.enemy.start, enemy.enemy.end - 1) + escaped(std::string_view(enemy.name())) +
-               ", robot " + robot_text(enemy.robot(), options) +
-               format(", worth %d, robot value %d\n", enemies::pilot_worth(enemy.record),
-                      enemy.record.get_signed(enemies::pilot_field::robot_value));
-        for (const KeywordField& f : enemy.fields) {
-            out += "  " + std::string(f.keyword->text) + "=" + field_value_text(f) + "\n";
-        }
+class TournamentSummary : public TournamentVisitor {
+public:
+    explicit TournamentSummary(const SummaryOptions& options) : options_(options) {}
+
+    void layout(const DecodedTournament& file) override {
+        const TournamentHeader& h = file.header;
+        out_ = format("TournamentFile, %zu bytes\n", file.file_size);
+        const auto gaps = nonzero_gaps(h);
+        std::string gap_text;
+        for (const auto& gap : gaps) gap_text += (gap_text.empty() ? "not zero at " : ", ") + gap;
+        out_ += "header:\n";
+        out_ += format("  enemy count            %d\n", h.enemy_count);
+        out_ += format("  page-text offset       %u\n", h.page_text_offset);
+        out_ += "  tournament end text    " + escaped(until_zero(h.end_text)) + "\n";
+        out_ += "  winnings multiplier    " + real_value_text(h.winnings_multiplier, h.winnings_multiplier_bits) + "\n";
+        out_ += format("  registration fee       %d\n", h.registration_fee);
+        out_ += format("  assumed initial value  %d\n", h.assumed_initial_value);
+        out_ += format("  tournament number      %d\n", h.tournament_number);
+        out_ += "  header gaps            " + (gaps.empty() ? std::string("zero") : gap_text) + "\n";
+        out_ += format("  unused offset slots    %s\n", file.unused_slots_zero() ? "zero" : "not zero");
+        out_ += "sections:\n";
+        out_ += format("  enemy blocks           %zu\n", file.sections.enemy_blocks);
+        out_ += format("  pictures               %zu\n", file.sections.pictures);
+        out_ += format("  palette                %zu\n", file.sections.palette);
+        out_ += format("  enemy pictures name    %zu\n", file.sections.enemy_pics);
+        out_ += format("  names and descriptions %zu\n", file.sections.names);
+        out_ += format("  page texts             %zu\n", file.sections.page_texts);
+        out_ += format("  end of file            %zu\n", file.sections.end);
+        no_enemies_ = file.enemies.empty();
+    }
+
+    void enemy(const EnemyView& enemy) override {
+        out_ += format("enemy %zu (%u..%u): ", enemy.number, enemy.enemy.start, enemy.enemy.end - 1) +
+                escaped(std::string_view(enemy.name())) + ", robot " + robot_text(enemy.robot(), options_) +
+                format(", worth %d, robot value %d\n", enemy.worth(), enemy.robot_value());
+        for (const KeywordField& f : enemy.fields) out_ += "  " + script_line_text(f, options_) + "\n";
         for (int slot = 0; slot < enemies::quote_slot_count; ++slot) {
             const CountedText& quote = enemy.enemy.quotes[static_cast<std::size_t>(slot)];
-            if (quote) out += "  quote " + language_heading(slot) + ": " + escaped(std::string_view(*quote)) + "\n";
+            if (quote) out_ += "  quote " + language_heading(slot) + ": " + escaped(std::string_view(*quote)) + "\n";
         }
         if (!enemy.other_bytes.empty()) {
-            out += "  record bytes no keyword explains: " + offsets_text(enemy.other_bytes) + "\n";
+            out_ += "  record bytes no keyword explains: " + offsets_text(enemy.other_bytes) + "\n";
         }
     }
-    if (file.enemies.empty()) out += "no enemy blocks\n";
 
-    out += "enemy pictures name: " + escaped_or_absent(file.enemy_pics) + "\n";
-    out += format("palette (colours %zu to %zu, red green blue 0-63):\n", layout::palette_first_colour,
-                  layout::palette_first_colour + layout::palette_colours - 1);
-    out += colours_text(file.palette, layout::palette_first_colour, 5);
+    void shared(const DecodedTournament& file) override {
+        if (no_enemies_) out_ += "no enemy blocks\n";
+        out_ += "enemy pictures name: " + escaped_or_absent(file.enemy_pics) + "\n";
+        out_ += format("palette (colours %zu to %zu, red green blue 0-63):\n", layout::palette_first_colour,
+                       layout::palette_first_colour + layout::palette_colours - 1);
+        out_ += colours_text(file.palette, layout::palette_first_colour, 5);
+    }
 
-    std::string empty_languages;
-    for (int language = 0; language < tournament_languages; ++language) {
-        const auto slot = static_cast<std::size_t>(language);
-        if (language_empty(file, language)) {
-            empty_languages += format(" %d", language);
-            continue;
+    void language(const LanguageView& language) override {
+        if (language.empty()) {
+            empty_languages_ += format(" %d", language.number);
+            return;
         }
-        out += language_heading(language) + ":\n";
-        out += "  name: " + escaped_or_absent(file.names[slot]) + "\n";
-        out += "  description: " + escaped_or_absent(file.descriptions[slot]) + "\n";
-        const StoredSprite& picture = file.pictures[slot];
-        out += "  picture: " + (has_picture(picture) ? sprite_text(picture) : std::string("none")) + "\n";
-        const auto pages = present_pages(file, language);
-        std::string page_text;
-        for (const auto& set : pages) page_text += (page_text.empty() ? "" : "; ") + set;
-        out += "  pages: " + (pages.empty() ? std::string("none") : page_text) + "\n";
+        out_ += language_heading(language.number) + ":\n";
+        out_ += "  name: " + escaped_or_absent(language.name) + "\n";
+        out_ += "  description: " + escaped_or_absent(language.description) + "\n";
+        out_ += "  picture: " + (has_picture(language.picture) ? sprite_text(language.picture) : std::string("none")) +
+                "\n";
+        out_ += "  pages: " + (language.pages.empty() ? std::string("none") : pages_text(language.pages)) + "\n";
     }
-    if (!empty_languages.empty()) out += "languages without name, description, picture or pages:" + empty_languages + "\n";
-    return out;
-}
 
-json to_json(const DecodedTournament& file, const SummaryOptions& options) {
-    const TournamentHeader& h = file.header;
-    json gaps = json::array();
-    for (const RawBytes& gap : h.gaps) {
-        gaps.push_back({{"offset", gap.offset}, {"size", gap.bytes.size()}, {"zero", gap.all_zero()}});
+    std::string text() const {
+        if (empty_languages_.empty()) return out_;
+        return out_ + "languages without name, description, picture or pages:" + empty_languages_ + "\n";
     }
-    json slots = json::array();
-    for (int slot = 0; slot < file.used_slots; ++slot) slots.push_back(file.slots[static_cast<std::size_t>(slot)]);
 
-    json enemies_json = json::array();
-    for (std::size_t n = 0; n < file.enemies.size(); ++n) {
-        const EnemyView enemy(n, file.enemies[n]);
+private:
+    // "set 0: 1 2; set 3: 5"
+    static std::string pages_text(const std::vector<PageView>& pages) {
+        std::string text;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i == 0 || pages[i].page_set != pages[i - 1].page_set) {
+                text += (i == 0 ? "" : "; ") + format("set %d:", pages[i].page_set);
+            }
+            text += format(" %d", pages[i].page);
+        }
+        return text;
+    }
+
+    const SummaryOptions& options_;
+    std::string out_;
+    std::string empty_languages_;
+    bool no_enemies_ = false;
+};
+
+class TournamentJson : public TournamentVisitor {
+public:
+    explicit TournamentJson(const SummaryOptions& options) : options_(options) {}
+
+    void layout(const DecodedTournament& file) override {
+        const TournamentHeader& h = file.header;
+        json gaps = json::array();
+        for (const RawBytes& gap : h.gaps) {
+            gaps.push_back({{"offset", gap.offset}, {"size", gap.bytes.size()}, {"zero", gap.all_zero()}});
+        }
+        json slots = json::array();
+        for (int slot = 0; slot < file.used_slots; ++slot) slots.push_back(file.slots[static_cast<std::size_t>(slot)]);
+        const TournamentSections& s = file.sections;
+        out_ = {{"type", "tournament"},
+                {"file_size", file.file_size},
+                {"header",
+                 {{"enemy_count", h.enemy_count},
+                  {"page_text_offset", h.page_text_offset},
+                  {"end_text", latin1_to_utf8(until_zero(h.end_text))},
+                  {"end_text_bytes", h.end_text},
+                  {"winnings_multiplier", static_cast<double>(h.winnings_multiplier)},
+                  {"registration_fee", h.registration_fee},
+                  {"assumed_initial_value", h.assumed_initial_value},
+                  {"tournament_number", h.tournament_number},
+                  {"gaps", gaps}}},
+                {"offset_table", slots},
+                {"unused_slots_zero", file.unused_slots_zero()},
+                {"sections",
+                 {{"enemy_blocks", s.enemy_blocks},
+                  {"pictures", s.pictures},
+                  {"palette", s.palette},
+                  {"enemy_pics", s.enemy_pics},
+                  {"names", s.names},
+                  {"page_texts", s.page_texts},
+                  {"end", s.end}}},
+                {"enemies", json::array()},
+                {"languages", json::array()}};
+    }
+
+    void enemy(const EnemyView& enemy) override {
         json fields = json::array();
         for (const KeywordField& f : enemy.fields) {
             fields.push_back({{"keyword", std::string(f.keyword->text)},
                               {"offset", f.keyword->field->offset},
-                              {"value", field_value_json(f)}});
+                              {"value", field_value_json(f)},
+                              {"script_line", script_line_text(f, options_)}});
         }
         json quotes = json::array();
         for (const CountedText& quote : enemy.enemy.quotes) quotes.push_back(text_json(quote));
-        json entry = {{"number", n},
+        json entry = {{"number", enemy.number},
                       {"start", enemy.enemy.start},
                       {"end", enemy.enemy.end},
                       {"name", latin1_to_utf8(enemy.name())},
                       {"robot", enemy.robot()},
-                      {"worth", enemies::pilot_worth(enemy.record)},
-                      {"robot_value", enemy.record.get_signed(enemies::pilot_field::robot_value)},
+                      {"worth", enemy.worth()},
+                      {"robot_value", enemy.robot_value()},
                       {"winnings", enemy.record.get_signed(enemies::pilot_field::winnings)},
                       {"fields", fields},
                       {"quotes", quotes},
                       {"unexplained_bytes", enemy.other_bytes}};
-        if (options.robot_names && enemy.robot() >= 0 && enemy.robot() < static_cast<int>(options.robot_names->size())) {
-            entry["robot_name"] = latin1_to_utf8((*options.robot_names)[static_cast<std::size_t>(enemy.robot())]);
+        const auto& names = options_.robot_names;
+        if (names && enemy.robot() >= 0 && enemy.robot() < static_cast<int>(names->size())) {
+            entry["robot_name"] = latin1_to_utf8((*names)[static_cast<std::size_t>(enemy.robot())]);
         }
-        enemies_json.push_back(entry);
+        out_["enemies"].push_back(entry);
     }
 
-    json languages = json::array();
-    for (int language = 0; language < tournament_languages; ++language) {
-        const auto slot = static_cast<std::size_t>(language);
+    void shared(const DecodedTournament& file) override {
+        out_["enemy_pics"] = text_json(file.enemy_pics);
+        out_["palette"] = {{"first_colour", layout::palette_first_colour}, {"colours", colours_json(file.palette)}};
+    }
+
+    void language(const LanguageView& language) override {
         json pages = json::array();
-        for (int page_set = 0; page_set < tournament_page_sets; ++page_set) {
-            for (int page = 1; page <= tournament_pages_per_set; ++page) {
-                const CountedText& text = file.page(language, page_set, page);
-                if (text) pages.push_back({{"set", page_set}, {"page", page}, {"text", text_json(text)}});
-            }
+        for (const PageView& page : language.pages) {
+            pages.push_back({{"set", page.page_set}, {"page", page.page}, {"text", text_json(page.text)}});
         }
-        languages.push_back({{"language", language},
-                             {"name", text_json(file.names[slot])},
-                             {"description", text_json(file.descriptions[slot])},
-                             {"picture", sprite_json(file.pictures[slot])},
-                             {"pages", pages}});
+        out_["languages"].push_back({{"language", language.number},
+                                     {"name", text_json(language.name)},
+                                     {"description", text_json(language.description)},
+                                     {"picture", sprite_json(language.picture)},
+                                     {"pages", pages}});
     }
 
-    const TournamentSections& s = file.sections;
-    return {{"type", "tournament"},
-            {"file_size", file.file_size},
-            {"header",
-             {{"enemy_count", h.enemy_count},
-              {"page_text_offset", h.page_text_offset},
-              {"end_text", latin1_to_utf8(until_zero(h.end_text))},
-              {"end_text_bytes", h.end_text},
-              {"winnings_multiplier", static_cast<double>(h.winnings_multiplier)},
-              {"registration_fee", h.registration_fee},
-              {"assumed_initial_value", h.assumed_initial_value},
-              {"tournament_number", h.tournament_number},
-              {"gaps", gaps}}},
-            {"offset_table", slots},
-            {"unused_slots_zero", file.unused_slots_zero()},
-            {"sections",
-             {{"enemy_blocks", s.enemy_blocks},
-              {"pictures", s.pictures},
-              {"palette", s.palette},
-              {"enemy_pics", s.enemy_pics},
-              {"names", s.names},
-              {"page_texts", s.page_texts},
-              {"end", s.end}}},
-            {"enemies", enemies_json},
-            {"enemy_pics", text_json(file.enemy_pics)},
-            {"palette", {{"first_colour", layout::palette_first_colour}, {"colours", colours_json(file.palette)}}},
-            {"languages", languages}};
+    json take() { return std::move(out_); }
+
+private:
+    const SummaryOptions& options_;
+    json out_;
+};
+
+}  // namespace
+
+std::string summarize(const DecodedTournament& file, const SummaryOptions& options) {
+    TournamentSummary summary(options);
+    visit_tournament(file, summary);
+    return summary.text();
+}
+
+json to_json(const DecodedTournament& file, const SummaryOptions& options) {
+    TournamentJson builder(options);
+    visit_tournament(file, builder);
+    return builder.take();
 }
 
 // ---------------------------------------------------------------------------

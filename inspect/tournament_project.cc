@@ -19,6 +19,7 @@
 #include "enemies/tournament_file.h"
 #include "enemies/valuation.h"
 #include "inspect/picture_synthesis.h"
+#include "inspect/pilot_view.h"
 #include "inspect/script_text.h"
 
 namespace corvanta::inspect {
@@ -186,15 +187,6 @@ const std::vector<const Keyword*>& pilot_rows() {
     return rows;
 }
 
-// The value an integer keyword's line gives to put `stored` into its field.
-std::int64_t integer_line_value(const Keyword& row, const PilotRecord& want) {
-    const enemies::PilotField& f = *row.field;
-    // "REQUIRED ENEMY" stores the enemy number plus one.
-    if (&f == &field::required_enemy) return static_cast<std::int64_t>(want.get(f)) - 1;
-    if (f.is_signed) return want.get_signed(f);
-    return want.get(f);
-}
-
 float float_of(std::uint32_t bits) {
     float value;
     std::memcpy(&value, &bits, sizeof value);
@@ -221,6 +213,7 @@ public:
                     "file has no picture");
         }
         enemies();
+        open_description_block();  // it swallows every line after it
         if (robot_names_used_) {
             project_.files.push_back({language_file_name, options_.language_file
                                                               ? read_whole_file(*options_.language_file)
@@ -382,9 +375,21 @@ private:
             project_.files.push_back({picture, encode_canvas_pcx(steps.pictures[i], palette_)});
             line("TOURNAMENT PIC=" + picture);
         }
-        if (!description.empty()) description_block(description, description_what);
+        if (!description.empty()) {
+            if (only_open_block_gives(description) && !open_description_ && !project_.no_enemies) {
+                open_description_ = OpenDescription{language, description};
+            } else {
+                description_block(description, description_what);
+            }
+        }
         if (any_page) pages(language);
         return !steps.pictures.empty();
+    }
+
+    // A full buffer whose last byte is a line feed: only a block that the script's
+    // end leaves open keeps the line feed after its last line.
+    static bool only_open_block_gives(const std::string& text) {
+        return text.size() == description_max_chars + 1 && text.back() == '\n';
     }
 
     // The block's lines joined by line feeds make the text; "END DESCRIPTION" turns
@@ -392,6 +397,23 @@ private:
     void description_block(std::string text, const std::string& what) {
         text = fitted(text, description_max_chars, what);
         report_uncarried(what, text, true);
+        description_lines(text, what);
+        line(std::string(end_description));
+    }
+
+    // The description that ends the script in a block never closed: every line
+    // keeps its line feed, the last one included.
+    void open_description_block() {
+        if (!open_description_) return;
+        const auto& [language, text] = *open_description_;
+        const std::string what = format("description language %d", language);
+        report_uncarried(what, text, true);
+        line("");
+        line(std::string("LANGUAGE=") + language_words[static_cast<std::size_t>(language)]);
+        description_lines(text.substr(0, text.size() - 1), what);
+    }
+
+    void description_lines(const std::string& text, const std::string& what) {
         line("BEGIN DESCRIPTION");
         std::size_t start = 0;
         int number = 1;
@@ -413,7 +435,6 @@ private:
             start = end + 1;
             ++number;
         }
-        line(std::string(end_description));
     }
 
     // "ALL PAGEn" where page sets share a page, "PAGEn" for the rest; page 10
@@ -552,7 +573,7 @@ private:
             switch (row->value) {
                 case ValueKind::integer:
                     if (have.get(f) != want.get(f)) emit(format("%s=%lld", std::string(row->text).c_str(),
-                                                                static_cast<long long>(integer_line_value(*row, want))));
+                                                                static_cast<long long>(script_value(*row, want))));
                     break;
                 case ValueKind::real:
                     if (have.get(f) != want.get(f)) {
@@ -563,8 +584,7 @@ private:
                     break;
                 case ValueKind::none:
                     // Flags: "NO MOVEMENT" clears one, the others set theirs.
-                    if (row->handler == enemies::pilot_keywords::no_movement ? have.get(f) > want.get(f)
-                                                                              : have.get(f) < want.get(f)) {
+                    if (flag_line_value(*row) == 0 ? have.get(f) > want.get(f) : have.get(f) < want.get(f)) {
                         emit(std::string(row->text));
                     }
                     break;
@@ -697,6 +717,11 @@ private:
     Project project_;
     Palette palette_{};
     std::optional<std::string> multiplier_line_;
+    struct OpenDescription {
+        int language;
+        std::string text;
+    };
+    std::optional<OpenDescription> open_description_;
     int ending_robot_ = 0;
     std::optional<RobotNames> robot_names_;
     bool robot_names_used_ = false;

@@ -24,6 +24,9 @@ inline constexpr std::size_t photo_file_count_offset = 0;
 inline constexpr std::size_t photo_file_count_bytes = 4;
 inline constexpr std::size_t photo_file_table_offset = 200;
 inline constexpr std::size_t photo_file_entry_bytes = 4;
+// The bytes between the count and the table, which the writer leaves 0.
+inline constexpr std::size_t photo_file_reserved_offset = photo_file_count_offset + photo_file_count_bytes;
+inline constexpr std::size_t photo_file_reserved_bytes = photo_file_table_offset - photo_file_reserved_offset;
 
 // Writes the whole PhotoFile for photos 0 .. count - 1 of `photos` into `out`,
 // which must be empty. A slot without a record is written as an empty record

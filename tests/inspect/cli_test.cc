@@ -70,6 +70,12 @@ TEST_F(InspectTest, UnreadableFilesAndForcedTypes) {
                                  "begin at 208\n");
     const ProgramResult language = inspect_bytes(corvanta::testing::language_file(), {"--type", "language"});
     EXPECT_EQ(language.status, 0);
+    // A forced reading keeps what follows the last record, which a recognised file may not have.
+    Bytes photos = photo_file();
+    photos.insert(photos.end(), 3, 0);
+    const ProgramResult tail = inspect_bytes(photos, {"--type", "photos"});
+    EXPECT_EQ(tail.status, 0);
+    EXPECT_NE(tail.output.find("\n  3 bytes after the last record\n"), std::string::npos) << tail.output;
 }
 
 // The built program, as a user runs it (and as CI runs it under valgrind).

@@ -267,6 +267,43 @@ void expect_refused(const ProgramResult& result, const DamagedCase& c, const std
     EXPECT_EQ(result.errors, "inspect: error: " + file + ": " + c.expected + "\n");
 }
 
+// A file cut anywhere is never taken for another type (nor for a whole one of its
+// own): it is refused as a damaged file of the type it was cut from.
+TEST_F(InspectTest, CutFilesAreNeverTakenForAnotherType) {
+    enemies::CompileOptions no_enemies;
+    no_enemies.script_path = "t.txt";
+    no_enemies.script_text = "TOURNAMENT NAME=Empty\nPAGE1=Nobody\nENEMY=0\n";
+    no_enemies.language_file = path("english.dat");
+    no_enemies.no_enemies = true;
+    std::string printed;
+    Console console(printed);
+    const struct {
+        const char* name;
+        Bytes file;
+        FileType type;
+        std::size_t guessed_from;  // shorter cuts may fit another type's first bytes
+        std::size_t step = 1;      // every step-th length
+    } files[] = {
+        {"tournament", rich_tournament(), FileType::tournament, 8},
+        {"tournament without enemies", enemies::compile_tournament(no_enemies, console).bytes(), FileType::tournament,
+         8},
+        {"golden tournament", read_file(corvanta::testing::test_data("enemies/golden/expected.trn")),
+         FileType::tournament, 8, 61},
+        {"photos", photo_file(), FileType::photos, 8},
+        {"language", enemies::build_language_file({"One", "Two", "Three"}), FileType::language, 40},
+    };
+    for (const auto& f : files) {
+        ASSERT_EQ(detect_file_type(f.file), f.type) << f.name;
+        for (std::size_t length = 0; length < f.file.size(); length += f.step) {
+            const Bytes cut = cut_at(f.file, length);
+            ASSERT_EQ(detect_file_type(cut), std::nullopt) << f.name << " cut at " << length;
+            if (length >= f.guessed_from) {
+                ASSERT_EQ(guess_file_type(cut), f.type) << f.name << " cut at " << length;
+            }
+        }
+    }
+}
+
 TEST_F(InspectTest, DamagedTournamentsAreRefusedNamingTheOffset) {
     const Bytes good = rich_tournament();
     const DecodedTournament t = decode_tournament(good);
@@ -284,6 +321,8 @@ TEST_F(InspectTest, DamagedTournamentsAreRefusedNamingTheOffset) {
     const std::vector<DamagedCase> cases = {
         {"truncated in the header", cut_at(good, 200), {"--type", "tournament"},
          d + "200: the file ends inside the header and offset table (1100 bytes needed, 200 present)"},
+        {"cut inside the offset table", cut_at(good, 600), {},
+         d + "600: the file ends inside the header and offset table (1100 bytes needed, 600 present)"},
         {"truncated at the first enemy block", cut_at(good, 1100), {},
          d + "304: offset-table slot 1 points to " + std::to_string(slot1) + ", past the end of the file (1100 bytes)"},
         {"truncated inside enemy 0's record", cut_at(good, 1200), {},
@@ -355,6 +394,10 @@ TEST_F(InspectTest, DamagedPhotoAndLanguageFilesAreRefusedNamingTheOffset) {
     const std::string dp = "damaged PhotoFile at offset ";
     const std::string dl = "damaged language file at offset ";
     const std::size_t second = p.offsets[1];
+    Bytes photos_and_more = photos;
+    photos_and_more.insert(photos_and_more.end(), 3, 0);
+    Bytes language_and_more = language;
+    language_and_more.insert(language_and_more.end(), 2, 0);
 
     const std::vector<DamagedCase> cases = {
         {"photo header cut", cut_at(photos, 100), {"--type", "photos"},
@@ -378,6 +421,10 @@ TEST_F(InspectTest, DamagedPhotoAndLanguageFilesAreRefusedNamingTheOffset) {
              return b;
          }(),
          {}, dp + std::to_string(second + 147) + ": photo 1's sprite flag is 2, not 0 or 1"},
+        {"bytes after the last photo", photos_and_more, {},
+         dp + std::to_string(photos.size()) + ": 3 bytes follow the last record, which should end the file"},
+        {"bytes after the last text", language_and_more, {},
+         dl + std::to_string(language.size()) + ": 2 bytes follow the last text, which should end the file"},
         {"language index not whole entries", put32(language, 0, 37), {"--type", "language"},
          dl + "0: the first index entry points to 37, which is not the end of an index of 36-byte entries"},
         {"language index going back", put32(language, 72, 140), {"--type", "language"},

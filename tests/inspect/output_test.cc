@@ -57,6 +57,7 @@ TEST_F(InspectTest, SummaryNamesRobotsFromALanguageFile) {
     EXPECT_NE(result.output.find("enemy 0 (1100..1564): \"Goldie\", robot 3 (Mantis), worth 75, robot value 24106\n"),
               std::string::npos)
         << result.output;
+    EXPECT_NE(result.output.find("\n  ROBOT=Mantis (stored 3)\n"), std::string::npos) << result.output;
     // A language file without the robot names is refused.
     write_file(path("short.dat"), enemies::build_language_file({"One"}));
     const ProgramResult refused = inspect_bytes(rich_tournament(), {"--language-file", path("short.dat")});
@@ -64,6 +65,23 @@ TEST_F(InspectTest, SummaryNamesRobotsFromALanguageFile) {
     EXPECT_EQ(refused.errors, "inspect: error: " + path("short.dat") +
                                   ": damaged language file at offset 0: the language file holds 1 texts; robot names "
                                   "are texts 32 to 42\n");
+}
+
+// Each field reads as the script line that stores it, real values in the shortest
+// form that reads back to the same bits.
+TEST_F(InspectTest, SummaryShowsFieldsAsTheirScriptLines) {
+    Bytes file = compile_tournament("WINNINGS MULTIPLIER=0.1\nENEMY=0\nLEARNING=0.2\nFORGET=1e-45\nREQUIRED ENEMY=4\n"
+                                    "ROBOT=RANDOM\nSECRET\nDEFENSE=-7\n");
+    // The movement flag, which no line sets, scrambled as the file stores it.
+    constexpr std::size_t movement_flag = enemies::pilot_field::movement_flag.offset;
+    file[enemies::tournament_layout::first_block_offset + movement_flag] ^= 1;
+    const ProgramResult result = inspect_bytes(file);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    for (const char* line : {"  winnings multiplier    0.1\n", "  LEARNING=0.2\n", "  FORGET=1e-45\n",
+                             "  REQUIRED ENEMY=4 (stored 5)\n", "  ROBOT=RANDOM (stored -1)\n", "  SECRET\n",
+                             "  DEFENSE=-7\n", "  NO MOVEMENT=1 (stored; the line stores 0)\n"}) {
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << result.output;
+    }
 }
 
 json inspect_json(const ProgramResult& result) {
@@ -114,7 +132,8 @@ TEST_F(InspectTest, TournamentJsonAgreesWithTheFile) {
     EXPECT_EQ(goldie["robot_name"], "Mantis");
     EXPECT_EQ(goldie["robot_value"], 24106);
     EXPECT_EQ(goldie["worth"], enemies::pilot_worth(t.enemies[0].record()));
-    EXPECT_EQ(field_named(goldie["fields"], "ARM POWER"), (json{{"keyword", "ARM POWER"}, {"offset", 28}, {"value", 3}}));
+    EXPECT_EQ(field_named(goldie["fields"], "ARM POWER"),
+              (json{{"keyword", "ARM POWER"}, {"offset", 28}, {"value", 3}, {"script_line", "ARM POWER=3"}}));
     EXPECT_EQ(field_named(goldie["fields"], "OFFENSE")["value"], -4);
     EXPECT_EQ(field_named(goldie["fields"], "LEARNING")["value"], 0.25);
     EXPECT_EQ(field_named(goldie["fields"], "MONEY")["value"], 1000);
@@ -126,6 +145,7 @@ TEST_F(InspectTest, TournamentJsonAgreesWithTheFile) {
     EXPECT_EQ(field_named(silverback["fields"], "SECRET")["value"], 1);
     EXPECT_EQ(field_named(silverback["fields"], "NO MOVEMENT")["value"], 0);
     EXPECT_EQ(field_named(silverback["fields"], "REQUIRED ENEMY")["value"], 1);
+    EXPECT_EQ(field_named(silverback["fields"], "REQUIRED ENEMY")["script_line"], "REQUIRED ENEMY=0 (stored 1)");
 
     EXPECT_EQ(j["enemy_pics"], "golden");
     EXPECT_EQ(j["palette"]["first_colour"], 128);

@@ -312,6 +312,36 @@ TEST(RoundTripTest, RandomTournaments) {
     }
 }
 
+// Descriptions that reach the end of their buffer: lines cut to what fits, and a
+// block that the script's end leaves open, which keeps the line feed after its
+// last line in the buffer's last byte.
+TEST(RoundTripTest, DescriptionsThatFillTheirBuffer) {
+    auto lines = [](int count, int length, char letter) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += std::string(static_cast<std::size_t>(length), letter) + "\n";
+        return text;
+    };
+    const std::string exact = lines(19, 99, 'e') + std::string(98, 'f') + "\n";  // 1999 bytes with its line feeds
+    struct Case {
+        const char* name;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"OpenAndCutAfterEnemies", "ENEMY=0\nNAME=Alpha\nBEGIN DESCRIPTION\n" + lines(25, 100, 'c')},
+        {"OpenAndExactInSecondLanguage",
+         "BEGIN DESCRIPTION\nshort\nEND DESCRIPTION\nENEMY=0\nLANGUAGE=GERMAN\nTOURNAMENT NAME=Turnier\n"
+         "BEGIN DESCRIPTION\n" + exact},
+        {"OpenWithoutEnemies", "TOURNAMENT NAME=Cup\nBEGIN DESCRIPTION\n" + exact},
+        {"ClosedAndCut", "BEGIN DESCRIPTION\n" + lines(25, 100, 'd') + "END DESCRIPTION\nENEMY=0\n"},
+    };
+    TempDir dir(corvanta::testing::memory_temp_directory());
+    write_language_file(dir.path().string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check_round_trip({FileType::tournament, c.script, false, std::nullopt}, dir.path().string(), dir.file(c.name));
+    }
+}
+
 TEST(RoundTripTest, RandomPhotoFiles) {
     Random random(7041);
     TempDir dir(corvanta::testing::memory_temp_directory());

@@ -248,6 +248,14 @@ TEST_F(UnexpressibleTest, BuiltTournamentFiles) {
         {"EnemyPicturesNameTooLong",
          [](auto& t, auto&) { std::fill(t.enemy_pics.begin(), t.enemy_pics.end(), 'p'); },
          "inspect: error: enemy pictures name: 16 characters, but the compiler's buffer holds at most 15\n"},
+        // Only the block that ends the script can keep the line feed in the last byte.
+        {"TwoDescriptionsEndingInTheirLastByte",
+         [](auto& t, auto&) {
+             const std::string full = std::string(998, 'a') + "\n" + std::string(997, 'b') + "\nc\n";
+             enemies::copy_text(t.descriptions[0], full);
+             enemies::copy_text(t.descriptions[1], full);
+         },
+         "inspect: error: description language 1: 1999 characters, but the compiler's buffer holds at most 1998\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
