@@ -15,6 +15,7 @@
 #include "common/script_reader.h"
 #include "enemies/language_file.h"
 #include "enemies/pilot_record.h"
+#include "enemies/side_effects.h"
 #include "enemies/tournament_file.h"
 
 namespace corvanta::enemies {
@@ -61,6 +62,7 @@ struct CompileState {
     std::uint16_t defense_addition = 0;
     std::string robot_text;  // the value of the last "ROBOT" line, in capitals
     DescriptionBlock description;
+    SideEffects side_effects;
 
     std::unique_ptr<Tournament> tournament = std::make_unique<Tournament>();
     std::unique_ptr<Canvas> canvas = std::make_unique_for_overwrite<Canvas>();  // each load clears it
@@ -82,6 +84,12 @@ struct CompileState {
         return diagnostics.line_text(reader.editor_line(), "error", text);
     }
 };
+
+// Runs the handler of every keyword the current line begins with, in table
+// order, as the compiler does for each line outside a description; returns the
+// longest of those keywords (the one the user wrote), or null when none begins
+// the line or a handler stopped the reading.
+const Keyword* run_keywords(CompileState& state);
 
 // Reads the script and builds the whole tournament file in memory. Throws
 // FatalError for a script that cannot be opened and for every fatal condition.

@@ -28,6 +28,7 @@ constexpr char line_feed = '\n';
 // in the file.
 void write_current_enemy(CompileState& state) {
     store_robot_value(state.record);
+    state.side_effects.record_written(state.diagnostics, state.current_enemy);
     state.console.print(pilot_summary_line(state.record, state.enemy_count, state.robot_text));
     write_enemy_block(state.output, state.record, state.current_enemy);
 }
@@ -131,8 +132,7 @@ void enemy(CompileState& state) {
     }
     if (state.current_enemy != -1) {
         write_current_enemy(state);
-        state.record.release();
-        state.record.reset();
+        state.record = starting_record(number);
     }
     state.current_enemy = static_cast<std::int16_t>(number);
     if (state.current_enemy > state.enemy_count) state.enemy_count = state.current_enemy;

@@ -15,7 +15,7 @@
 
 namespace corvanta::photos {
 
-const std::array<PhotoScript::Keyword, 6> PhotoScript::keywords{{
+constexpr PhotoScript::Keyword PhotoScript::rows[] = {
     {"PHOTO NUMBER", &PhotoScript::photo_number, ValueKind::integer,
      "starts that photo afresh and makes it the current photo", &photo_number_limits},
     {"PHOTO PATH", &PhotoScript::photo_path, ValueKind::text,
@@ -27,7 +27,9 @@ const std::array<PhotoScript::Keyword, 6> PhotoScript::keywords{{
      &move_limits},
     {"Y", &PhotoScript::move_up, ValueKind::integer, "moves the current photo's picture that many pixels up",
      &move_limits},
-}};
+};
+static_assert(valid_keyword_table(PhotoScript::rows), "a keyword the dispatch cannot index");
+const std::span<const PhotoScript::Keyword> PhotoScript::keywords{rows};
 
 namespace {
 
@@ -35,7 +37,7 @@ namespace {
 const std::vector<std::string_view>& keyword_words() {
     static const std::vector<std::string_view> words = [] {
         std::vector<std::string_view> all;
-        for (const PhotoScript::Keyword& keyword : PhotoScript::keywords) all.push_back(keyword.word);
+        for (const PhotoScript::Keyword& keyword : PhotoScript::keywords) all.push_back(keyword.text);
         return all;
     }();
     return words;
@@ -65,16 +67,13 @@ std::string number_list(const std::vector<int>& numbers) {
 }  // namespace
 
 void PhotoScript::compile(ScriptReader& script) {
+    static const KeywordDispatch<Keyword> dispatch(keywords);
     while (script.next_line()) {
         check_read(script, diagnostics_);
-        const Keyword* longest = nullptr;
-        for (const Keyword& keyword : keywords) {
-            if (!keyword_matches(script.line(), keyword.word)) continue;
-            (this->*keyword.handler)(script);
-            if (!longest || keyword.word.size() > longest->word.size()) longest = &keyword;
-        }
-        if (longest) {
-            check_keyword_line(script, *longest);
+        const KeywordMatches<Keyword> rows = dispatch.matches(script.line());
+        for (const Keyword* row : rows) (this->*row->handler)(script);
+        if (rows.longest) {
+            check_keyword_line(script, *rows.longest);
         } else {
             check_unknown_line(script);
         }
@@ -83,10 +82,10 @@ void PhotoScript::compile(ScriptReader& script) {
 }
 
 void PhotoScript::check_keyword_line(const ScriptReader& script, const Keyword& keyword) {
-    std::string problem = keyword_line_problem(script, keyword.word, keyword.value);
+    std::string problem = keyword_line_problem(script, keyword.text, keyword.value);
     if (problem.empty() && keyword.value == ValueKind::integer) {
         // Moves wrap around in 16 bits; a photo number out of range has stopped the run.
-        problem = integer_problem(keyword.word, script.value_text(), script.integer_value(), *keyword.limits,
+        problem = integer_problem(keyword.text, script.value_text(), script.integer_value(), *keyword.limits,
                                   "taken as");
     }
     if (!problem.empty()) warn(script, problem);
@@ -101,7 +100,7 @@ void PhotoScript::check_unknown_line(const ScriptReader& script) {
     const bool marked = line.starts_with(byte_order_mark);
     const std::string_view without_mark = std::string_view(line).substr(marked ? byte_order_mark.size() : 0);
     const bool keyword_hidden = marked && std::any_of(keywords.begin(), keywords.end(), [&](const Keyword& keyword) {
-                                    return keyword_matches(without_mark, keyword.word);
+                                    return keyword_matches(without_mark, keyword.text);
                                 });
     if (!script.line_sets_value() && !keyword_hidden) return;
     if (closest_keyword(line_head(without_mark), keyword_words()) == "PHOTO NUMBER") {

@@ -20,6 +20,7 @@
 #include "common/canvas.h"
 #include "common/pcx.h"
 #include "common/diagnostics.h"
+#include "common/keyword_dispatch.h"
 #include "common/keyword_values.h"
 #include "common/script_reader.h"
 #include "common/sprite.h"
@@ -60,7 +61,7 @@ public:
 
     using Handler = void (PhotoScript::*)(const ScriptReader& script);
     struct Keyword {
-        std::string_view word;
+        std::string_view text;
         Handler handler;
         ValueKind value;
         std::string_view sets;                         // what the keyword sets, in a short phrase
@@ -68,7 +69,8 @@ public:
         std::span<const std::string_view> words = {};  // words: the words the value may begin with
     };
     // Dispatch order: every keyword a line begins with runs, top to bottom.
-    static const std::array<Keyword, 6> keywords;
+    static const Keyword rows[];
+    static const std::span<const Keyword> keywords;  // the rows
 
 private:
     void photo_number(const ScriptReader& script);
