@@ -222,19 +222,24 @@ struct SkipResult {
     std::size_t pixel;     // the pixel that token begins at
 };
 
-// Skips whole tokens from data[position] (which begins at `pixel`) on, as long
-// as they end at or before pixel `target`; stops early when eight bytes are no
-// longer left. Only on little-endian hosts, where the table's byte order holds;
-// elsewhere it skips nothing and the tokens are decoded instead.
+// Skips whole tokens from data[position] (which begins at `pixel`, before
+// `target`) on, as long as they end at or before pixel `target`; stops early when
+// eight bytes are no longer left, or fewer pixels than eight before the target
+// (the last tokens are cheaper decoded one by one than counted in a block that
+// most likely overshoots: a picture puts about one pixel per byte). Only on
+// little-endian hosts, where the table's byte order holds; elsewhere it skips
+// nothing and the tokens are decoded instead.
 SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position, std::size_t pixel,
                        std::size_t target) {
     if constexpr (std::endian::native != std::endian::little) return {position, pixel};
     constexpr Word counts = byte_ones * run_count_mask;
     constexpr std::size_t group_bytes = 4 * word_bytes;
+    // Whether a step of `bytes` bytes is worth trying.
+    auto room_for = [&](std::size_t bytes) { return position + bytes <= data.size() && target - pixel >= bytes; };
     unsigned value_next = 0;
 #if defined(__SSE2__)
     // Sixty-four bytes at a time while they stay short of the target...
-    while (position + mask_block_bytes <= data.size()) {
+    while (room_for(mask_block_bytes)) {
         const MaskBlock block = load_mask_block(data, position);
         // A first byte that is the value of the block before's last is no run byte.
         const std::uint64_t runs = run_bytes_in(block.from_192 & ~std::uint64_t{value_next});
@@ -248,7 +253,7 @@ SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position,
     }
 #endif
     // Four words at a time while they stay short of the target...
-    while (position + group_bytes <= data.size()) {
+    while (room_for(group_bytes)) {
         unsigned next = value_next;
         std::size_t single_pixels = 0;
         Word run_lanes = 0;
@@ -266,7 +271,7 @@ SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position,
         value_next = next;
     }
     // ...then one at a time.
-    while (position + word_bytes <= data.size()) {
+    while (room_for(word_bytes)) {
         const Word word = load_word(data, position);
         const SkipBlock& block = skip_table[gather_flags(bytes_from_192(word)) | (value_next << 8)];
         const std::size_t pixels = block.single_pixels + lane_sum(byte_pairs(word & block.run_bytes & counts));
@@ -567,6 +572,21 @@ std::pair<bool, std::size_t> decode_pixels_from_file(int fd, const PcxHeader& he
     return {complete, decoder.consumed()};
 }
 
+// Sets the pixels of `area` (as far as it lies on the canvas) to 0. The photo
+// compiler keeps a 140 x 80 area of each picture: clearing only that, not the
+// whole 64,000-byte canvas, is most of the work a picture costs beyond decoding.
+void clear_area(Canvas& canvas, const CanvasArea& area) {
+    const int top = std::clamp(area.top, 0, canvas_height);
+    const int bottom = std::clamp(area.top + std::max(area.height, 0), top, canvas_height);
+    const int left = std::clamp(area.left, 0, canvas_width);
+    const int right = std::clamp(area.left + std::max(area.width, 0), left, canvas_width);
+    const auto pixels = std::span<std::uint8_t>(canvas);
+    for (int y = top; y < bottom; ++y) {
+        const auto row = pixels.subspan(static_cast<std::size_t>(y) * canvas_width, canvas_width);
+        std::fill(row.begin() + left, row.begin() + right, std::uint8_t{0});
+    }
+}
+
 void convert_palette(std::span<const std::uint8_t> colours, Palette& palette) {
     for (std::size_t i = 0; i < palette_bytes; ++i) palette[i] = static_cast<std::uint8_t>(colours[i] >> 2);
 }
@@ -598,7 +618,7 @@ PcxResult decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette
 
 PcxResult decode_pcx_area(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette,
                           const CanvasArea& area) {
-    if (canvas) canvas->fill(0);
+    if (canvas) clear_area(*canvas, area);
     return decode_into_clear_canvas(file, canvas, palette, area);
 }
 
@@ -608,7 +628,7 @@ PcxResult load_pcx(const std::string& path, Canvas* canvas, Palette* palette, Pc
 
 PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
                         PcxBufferAllocator allocate) {
-    if (canvas) canvas->fill(0);
+    if (canvas) clear_area(*canvas, area);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return PcxResult::cannot_open;
     struct Closer {
