@@ -64,7 +64,9 @@ struct CompileState {
     DescriptionBlock description;
     SideEffects side_effects;
 
-    std::unique_ptr<Tournament> tournament = std::make_unique<Tournament>();
+    // Every member of a Tournament has an initializer: default-initialising it sets
+    // each field once, where value-initialising would first clear its 65 KB.
+    std::unique_ptr<Tournament> tournament = std::make_unique_for_overwrite<Tournament>();
     std::unique_ptr<Canvas> canvas = std::make_unique_for_overwrite<Canvas>();  // each load clears it
     LanguageFile language;
     OutputImage output;

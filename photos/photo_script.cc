@@ -207,7 +207,7 @@ void PhotoScript::filename(const ScriptReader& script) {
     // The photo path carries its own separator: the name is glued on as it stands.
     const std::string picture_path = photo_path_ + script.value_text();
     // The picture is loaded masked to the photo area: everything else on the
-    // screen is 0. A picture that cannot be opened leaves the screen clear and
+    // screen is 0 (the screen starts clear, and nothing draws outside the area). A picture that cannot be opened leaves the screen clear and
     // the palette of the picture before; the photo then gets an empty sprite.
     const PcxResult result =
         load_pcx_area(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_, photo_area);
