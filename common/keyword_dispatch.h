@@ -45,7 +45,7 @@ constexpr bool valid_keyword_table(const Rows& rows) {
 // user wrote (the shorter ones run along because the line begins with them too).
 template <typename Row>
 struct KeywordMatches {
-    std::array<const Row*, max_keywords_per_line> rows{};
+    std::array<const Row*, max_keywords_per_line> rows;  // the first `count` are set
     std::size_t count = 0;
     const Row* longest = nullptr;
 

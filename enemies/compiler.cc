@@ -36,6 +36,7 @@ std::string looked_for(const std::string& path) {
 CompileState::CompileState(const CompileOptions& options, Diagnostics& diagnostics)
     : diagnostics(diagnostics),
       console(diagnostics.console()),
+      dispatch(keyword_dispatch()),
       no_enemies(options.no_enemies),
       base_directory(options.base_directory),
       language(resolve_against(options.base_directory, options.language_file)) {
@@ -110,8 +111,27 @@ const std::vector<std::string_view>& all_keywords() {
     return keywords;
 }
 
+// run_keywords, kept inline in the line loop: it runs for every line.
+[[gnu::always_inline]] inline const Keyword* run_line_keywords(CompileState& state) {
+    const KeywordMatches<Keyword> rows = state.dispatch.matches(state.reader.line());
+    if (rows.empty()) return nullptr;
+    state.recognised = true;
+    if (rows.count > 1) state.side_effects.before_line(state, rows);
+    for (const Keyword* row : rows) {
+        row->handler(state);
+        if (state.stop_reading) return nullptr;
+    }
+    // Most lines run one keyword while no note is pending on its kind of place.
+    const SideEffects& side_effects = state.side_effects;
+    if (rows.count > 1 || (rows.longest->field ? side_effects.watching_fields()
+                                               : rows.longest->page != 0 && side_effects.watching_pages())) {
+        state.side_effects.after_line(state, rows);
+    }
+    return rows.longest;
+}
+
 void dispatch(CompileState& state) {
-    const Keyword* longest = run_keywords(state);
+    const Keyword* longest = run_line_keywords(state);
     if (longest && !plainly_taken(state.reader, *longest)) check_keyword_line(state, *longest);
 }
 
@@ -148,20 +168,7 @@ bool read_script(CompileState& state) {
 
 }  // namespace
 
-const Keyword* run_keywords(CompileState& state) {
-    const KeywordMatches<Keyword> rows = keyword_dispatch().matches(state.reader.line());
-    if (rows.empty()) return nullptr;
-    state.recognised = true;
-    // Most lines run one keyword while nothing is watched: nothing to look at.
-    const bool watch = rows.count > 1 || !state.side_effects.idle();
-    if (watch) state.side_effects.before_line(state, rows);
-    for (const Keyword* row : rows) {
-        row->handler(state);
-        if (state.stop_reading) return nullptr;
-    }
-    if (watch) state.side_effects.after_line(state, rows);
-    return rows.longest;
-}
+const Keyword* run_keywords(CompileState& state) { return run_line_keywords(state); }
 
 OutputImage compile_tournament(const CompileOptions& options, Console& console) {
     Diagnostics diagnostics(console, "enemies", options.script_path);

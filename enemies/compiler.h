@@ -49,6 +49,7 @@ struct CompileState {
 
     Diagnostics& diagnostics;
     Console& console;
+    const KeywordDispatch<Keyword>& dispatch;
     ScriptReader reader;
     bool recognised = false;  // some handler took the current line
     bool no_enemies;

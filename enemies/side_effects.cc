@@ -7,18 +7,20 @@
 
 namespace corvanta::enemies {
 
-std::vector<SideEffects::Place> SideEffects::places(const CompileState& state, const Keyword& row) {
-    if (row.field) return {Place{.field = row.field}};
-    if (row.page == 0) return {};
+template <typename Visit>
+void SideEffects::for_each_place(const CompileState& state, const Keyword& row, Visit&& visit) {
+    if (row.field) {
+        visit(Place{.field = row.field});
+        return;
+    }
+    if (row.page == 0) return;
     const Tournament& tournament = *state.tournament;
-    std::vector<Place> found;
     for (int set = 0; set < page_sets; ++set) {
         // A page line with an ending robot out of range fills nothing: it stops the run.
         if (row.every_set || set == tournament.ending_robot) {
-            found.push_back({.language = tournament.current_language, .set = set, .page = row.page});
+            visit(Place{.language = tournament.current_language, .set = set, .page = row.page});
         }
     }
-    return found;
 }
 
 SideEffects::Value SideEffects::value_at(const CompileState& state, const Place& place) {
@@ -30,25 +32,29 @@ void SideEffects::before_line(const CompileState& state, const KeywordMatches<Ke
     before_.clear();
     for (const Keyword* row : rows) {
         if (row == rows.longest) continue;
-        for (const Place& place : places(state, *row)) before_.push_back({place, value_at(state, place), row});
+        for_each_place(state, *row, [&](const Place& place) { before_.push_back({place, value_at(state, place), row}); });
     }
 }
 
+std::vector<SideEffects::Note>& SideEffects::notes_on(const Place& place) {
+    return place.field ? field_notes_ : page_notes_;
+}
+
+void SideEffects::forget(const Place& place) {
+    std::erase_if(notes_on(place), [&](const Note& note) { return note.place == place; });
+}
+
 void SideEffects::after_line(const CompileState& state, const KeywordMatches<Keyword>& rows) {
-    auto forget = [&](const Place& place) {
-        std::erase_if(notes_, [&](const Note& note) { return note.place == place; });
-    };
     // The keyword the line names sets its places as the user meant.
-    if (!notes_.empty()) {
-        for (const Place& place : places(state, *rows.longest)) forget(place);
-    }
+    for_each_place(state, *rows.longest, [&](const Place& place) { forget(place); });
     // A shorter keyword's place is noted where the line changed it; where the line
     // left it as it was, an earlier note on it stands.
+    if (rows.count == 1) return;
     for (const Watched& watched : before_) {
         if (value_at(state, watched.place) == watched.value) continue;
         forget(watched.place);
-        notes_.push_back({watched.place, state.reader.editor_line(),
-                          shown_value(rows.longest->text, state.value_text()), watched.row});
+        notes_on(watched.place).push_back(
+            {watched.place, state.reader.editor_line(), rows.longest, state.value_text(), watched.row});
     }
     before_.clear();
 }
@@ -59,16 +65,12 @@ void SideEffects::record_written(Diagnostics& diagnostics, int enemy) {
 
 void SideEffects::script_ended(Diagnostics& diagnostics) {
     report(diagnostics, true, "");
-    notes_.clear();  // fields of a record that is never written
+    field_notes_.clear();  // fields of a record that is never written
 }
 
 void SideEffects::report(Diagnostics& diagnostics, bool pages, const std::string& owner) {
     std::vector<Note> told;
-    std::erase_if(notes_, [&](const Note& note) {
-        if ((note.place.field == nullptr) != pages) return false;
-        told.push_back(note);
-        return true;
-    });
+    std::swap(told, pages ? page_notes_ : field_notes_);
     std::stable_sort(told.begin(), told.end(), [](const Note& a, const Note& b) { return a.line < b.line; });
     for (std::size_t i = 0; i < told.size();) {
         // The notes of one line: one place, or the pages of several ending robots.
@@ -92,7 +94,7 @@ void SideEffects::report(Diagnostics& diagnostics, bool pages, const std::string
             where = "page " + std::to_string(note.place.page) + " of " + robots + " in " +
                     std::string(language_words[static_cast<std::size_t>(note.place.language)]);
         }
-        diagnostics.warning(note.line, note.shown + " also runs " + shorter + ", which begins it: " + where +
+        diagnostics.warning(note.line, shown_value(note.longer->text, note.value) + " also runs " + shorter + ", which begins it: " + where +
                                            " is set too, and no later line sets it again; give " + shorter +
                                            " a line of its own after this one");
         i = end;

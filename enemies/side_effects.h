@@ -21,12 +21,11 @@ struct PilotField;
 
 class SideEffects {
 public:
-    // True when nothing is being watched: a line that runs one keyword then needs
-    // no look before and after its handler.
-    bool idle() const { return notes_.empty(); }
-
-    // Around the handlers of a line (any line while notes are pending, and every
-    // line that runs more than one keyword).
+    // Around the handlers of a line: before_line for a line that runs more than one
+    // keyword, after_line for such a line and for a line that sets a field or a
+    // page while notes on its kind of place are pending (most lines need neither).
+    bool watching_fields() const { return !field_notes_.empty(); }
+    bool watching_pages() const { return !page_notes_.empty(); }
     void before_line(const CompileState& state, const KeywordMatches<Keyword>& rows);
     void after_line(const CompileState& state, const KeywordMatches<Keyword>& rows);
 
@@ -55,7 +54,8 @@ private:
     struct Note {
         Place place;
         int line;            // editor line
-        std::string shown;   // the line as "KEYWORD=value"
+        const Keyword* longer;  // the keyword the line names
+        std::string value;      // its value text
         const Keyword* shorter;
     };
     struct Watched {
@@ -64,11 +64,17 @@ private:
         const Keyword* row;
     };
 
-    static std::vector<Place> places(const CompileState& state, const Keyword& row);
+    // Calls visit(place) for every place the row's line sets.
+    template <typename Visit>
+    static void for_each_place(const CompileState& state, const Keyword& row, Visit&& visit);
     static Value value_at(const CompileState& state, const Place& place);
+    std::vector<Note>& notes_on(const Place& place);
+    void forget(const Place& place);
     void report(Diagnostics& diagnostics, bool pages, const std::string& owner);
 
-    std::vector<Note> notes_;
+    // Kept apart, so that a line looks only through the notes on its own kind of place.
+    std::vector<Note> field_notes_;
+    std::vector<Note> page_notes_;
     std::vector<Watched> before_;  // the places of the line's shorter keywords
 };
 
