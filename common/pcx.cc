@@ -17,26 +17,13 @@
 #endif
 
 #include "common/bytes.h"
+#include "common/pcx_format.h"
 #include "common/words.h"
 
 namespace corvanta {
 namespace {
 
-constexpr std::size_t header_bytes = 128;
-constexpr std::size_t manufacturer_offset = 0;
-constexpr std::size_t encoding_offset = 2;
-constexpr std::size_t bits_per_pixel_offset = 3;
-constexpr std::size_t planes_offset = 65;
-constexpr std::uint8_t pcx_mark = 10;
-constexpr std::uint8_t run_length_encoding = 1;
-constexpr std::uint8_t palette_marker = 12;  // stands before a 256-colour palette
-constexpr std::size_t xmin_offset = 4;
-constexpr std::size_t ymin_offset = 6;
-constexpr std::size_t xmax_offset = 8;
-constexpr std::size_t ymax_offset = 10;
-constexpr std::size_t bytes_per_line_offset = 66;
-constexpr std::uint8_t run_flag = 0xC0;
-constexpr std::uint8_t run_count_mask = 0x3F;
+using namespace pcx_format;
 
 struct PcxHeader {
     int width = 0;           // may be 0 or negative: then there is no picture
