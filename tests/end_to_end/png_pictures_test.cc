@@ -170,5 +170,10 @@ TEST(PngPictures, TrueColourPhotoKeepsTheSourceColours) {
     }
 }
 
+// The example's true-colour photo is the generated portrait.
+TEST(PngPictures, ExamplePortraitIsTheGeneratedOne) {
+    EXPECT_TRUE(read_file(fs::path(CORVANTA_EXAMPLES) / "photos" / "pics" / "portrait.png") == gradient_portrait_png());
+}
+
 }  // namespace
 }  // namespace corvanta::testing
