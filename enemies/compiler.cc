@@ -39,6 +39,7 @@ CompileState::CompileState(const CompileOptions& options, Diagnostics& diagnosti
       dispatch(keyword_dispatch()),
       no_enemies(options.no_enemies),
       base_directory(options.base_directory),
+      dither(options.dither),
       language(resolve_against(options.base_directory, options.language_file)) {
     // The language file is opened by the first robot name looked up: the message
     // names that line. (The state is never copied or moved, so `this` stays.)
@@ -194,6 +195,7 @@ OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagn
         if (state.tournament->description_mode) tournament_keywords::report_unclosed_description(state, 0);
     }
     tournament_keywords::finish_enemies(state);
+    state.pictures.finish(*state.tournament, diagnostics, state.dither);
     state.side_effects.script_ended(diagnostics);
     finish_tournament_file(state.output, *state.tournament, state.enemy_count, state.current_enemy != -1);
     return std::move(state.output);

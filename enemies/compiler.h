@@ -17,6 +17,7 @@
 #include "enemies/pilot_record.h"
 #include "enemies/side_effects.h"
 #include "enemies/tournament_file.h"
+#include "enemies/tournament_pictures.h"
 
 namespace corvanta::enemies {
 
@@ -31,6 +32,8 @@ struct CompileOptions {
     // Relative picture paths and a relative language file are taken from this
     // directory (empty: the working directory).
     std::string base_directory;
+    // Floyd-Steinberg dithering when true-colour pictures are reduced.
+    bool dither = true;
 };
 
 // The description block being read, for what is said when it is never closed.
@@ -69,6 +72,8 @@ struct CompileState {
     // each field once, where value-initialising would first clear its 65 KB.
     std::unique_ptr<Tournament> tournament = std::make_unique_for_overwrite<Tournament>();
     std::unique_ptr<Canvas> canvas = std::make_unique_for_overwrite<Canvas>();  // each load clears it
+    TournamentPictures pictures;  // their colours, settled when the script has ended
+    bool dither;
     LanguageFile language;
     OutputImage output;
 

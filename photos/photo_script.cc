@@ -8,8 +8,9 @@
 
 #include "common/base_directory.h"
 #include "common/error.h"
+#include "common/colour_reduction.h"
 #include "common/line_checks.h"
-#include "common/pcx.h"
+#include "common/picture.h"
 #include "photos/messages.h"
 #include "common/picture_problem.h"
 
@@ -209,19 +210,37 @@ void PhotoScript::filename(const ScriptReader& script) {
     // The picture is loaded masked to the photo area: everything else on the
     // screen is 0 (the screen starts clear, and nothing draws outside the area). A picture that cannot be opened leaves the screen clear and
     // the palette of the picture before; the photo then gets an empty sprite.
-    const PcxResult result =
-        load_pcx_area(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_, photo_area);
-    const int error_number = errno;
+    PictureLoad load = load_picture(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_,
+                                    photo_area);
     // A line without "=" already drew its own diagnostic.
-    if (result != PcxResult::ok && script.line_sets_value()) {
-        warn(script, picture_problem(result, picture_path, error_number,
+    if (!load.ok() && script.line_sets_value()) {
+        warn(script, picture_problem(load, picture_path,
                                      "photo " + std::to_string(current_number_) + " gets an empty picture"));
     }
+    if (load.true_colour) reduce_photo(script, load.picture, picture_path);
     display_.load_palette(palette_);
     display_.show(current_number_);
 
     photo->sprite->cut(display_.canvas(), 0, 0, photo_cut_width, photo_cut_height, picture_path);
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
+}
+
+void PhotoScript::reduce_photo(const ScriptReader& script, const TrueColourPicture& picture,
+                               const std::string& picture_path) {
+    // The record stores colours 0 to 47: 0 stays black (and transparent), the
+    // other 47 are chosen for this picture's photo area.
+    palette_.fill(0);
+    const TrueColourPicture* pictures[] = {&picture};
+    Canvas* canvases[] = {&display_.canvas()};
+    const ReductionResult result = reduce_colours(pictures, canvases, photo_area, {1, 47, dither_}, palette_);
+    if (!result.ok) {
+        warn(script, corvanta::quoted(picture_path) + " is a true-colour picture, but " + result.problem + "; photo " +
+                         std::to_string(current_number_) + " gets an empty picture");
+    } else if (result.quality < poor_reduction_quality) {
+        warn(script, corvanta::quoted(picture_path) + " loses much in its reduction to the 47 colours a photo stores "
+                                            "(libimagequant rates it " +
+                         std::to_string(result.quality) + " of 100)");
+    }
 }
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include "common/canvas.h"
 #include "common/pcx.h"
+#include "common/picture.h"
 #include "common/diagnostics.h"
 #include "common/keyword_dispatch.h"
 #include "common/keyword_values.h"
@@ -49,8 +50,10 @@ class PhotoScript {
 public:
     // Relative picture paths are read from `base_directory` (empty: the working
     // directory).
-    PhotoScript(Display& display, Diagnostics& diagnostics, std::string base_directory = {})
-        : display_(display), diagnostics_(diagnostics), base_directory_(std::move(base_directory)) {}
+    // True-colour pictures are reduced with Floyd-Steinberg dithering when
+    // `dither` is set.
+    PhotoScript(Display& display, Diagnostics& diagnostics, std::string base_directory = {}, bool dither = true)
+        : display_(display), diagnostics_(diagnostics), base_directory_(std::move(base_directory)), dither_(dither) {}
 
     // Reads the script to its end, running every line through the keyword table.
     void compile(ScriptReader& script);
@@ -79,6 +82,8 @@ private:
     void filename(const ScriptReader& script);
     void move_left(const ScriptReader& script);
     void move_up(const ScriptReader& script);
+    // Reduces a true-colour picture's photo area onto the canvas and the palette.
+    void reduce_photo(const ScriptReader& script, const TrueColourPicture& picture, const std::string& picture_path);
 
     // The record that per-photo lines act on, or null before the first PHOTO NUMBER
     // (which the line is then told). The first per-photo line after a line meant
@@ -96,6 +101,7 @@ private:
     Display& display_;
     Diagnostics& diagnostics_;
     std::string base_directory_;
+    bool dither_;
     PhotoTable photos_;
     int photo_count_ = 0;
     int count_line_ = 0;  // the PHOTO NUMBER line that set the photo count
