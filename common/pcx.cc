@@ -559,21 +559,6 @@ std::pair<bool, std::size_t> decode_pixels_from_file(int fd, const PcxHeader& he
     return {complete, decoder.consumed()};
 }
 
-// Sets the pixels of `area` (as far as it lies on the canvas) to 0. The photo
-// compiler keeps a 140 x 80 area of each picture: clearing only that, not the
-// whole 64,000-byte canvas, is most of the work a picture costs beyond decoding.
-void clear_area(Canvas& canvas, const CanvasArea& area) {
-    const int top = std::clamp(area.top, 0, canvas_height);
-    const int bottom = std::clamp(area.top + std::max(area.height, 0), top, canvas_height);
-    const int left = std::clamp(area.left, 0, canvas_width);
-    const int right = std::clamp(area.left + std::max(area.width, 0), left, canvas_width);
-    const auto pixels = std::span<std::uint8_t>(canvas);
-    for (int y = top; y < bottom; ++y) {
-        const auto row = pixels.subspan(static_cast<std::size_t>(y) * canvas_width, canvas_width);
-        std::fill(row.begin() + left, row.begin() + right, std::uint8_t{0});
-    }
-}
-
 void convert_palette(std::span<const std::uint8_t> colours, Palette& palette) {
     for (std::size_t i = 0; i < palette_bytes; ++i) palette[i] = static_cast<std::uint8_t>(colours[i] >> 2);
 }
@@ -652,6 +637,21 @@ PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palett
     std::uint8_t byte_before_palette = 0;
     if (size > palette_bytes) read_at(fd, std::span<std::uint8_t>(&byte_before_palette, 1), size - palette_bytes - 1);
     return classify(header, complete, header_bytes + consumed, size, byte_before_palette);
+}
+
+// The photo compiler keeps a 140 x 80 area of each picture: clearing only that,
+// not the whole 64,000-byte canvas, is most of the work a picture costs beyond
+// decoding.
+void clear_area(Canvas& canvas, const CanvasArea& area) {
+    const int top = std::clamp(area.top, 0, canvas_height);
+    const int bottom = std::clamp(area.top + std::max(area.height, 0), top, canvas_height);
+    const int left = std::clamp(area.left, 0, canvas_width);
+    const int right = std::clamp(area.left + std::max(area.width, 0), left, canvas_width);
+    const auto pixels = std::span<std::uint8_t>(canvas);
+    for (int y = top; y < bottom; ++y) {
+        const auto row = pixels.subspan(static_cast<std::size_t>(y) * canvas_width, canvas_width);
+        std::fill(row.begin() + left, row.begin() + right, std::uint8_t{0});
+    }
 }
 
 }  // namespace corvanta

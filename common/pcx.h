@@ -53,6 +53,9 @@ struct CanvasArea {
     int height = canvas_height;
 };
 
+// Sets the pixels of `area` (as far as it lies on the canvas) to 0.
+void clear_area(Canvas& canvas, const CanvasArea& area);
+
 // load_pcx for a caller that keeps only `area` of the picture: within `area` the
 // canvas comes out as load_pcx leaves it, and the pixels outside `area` are not
 // touched (a caller that keeps them 0 gets load_pcx followed by setting every

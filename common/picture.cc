@@ -237,7 +237,7 @@ PictureLoad decode_picture(std::span<const std::uint8_t> file, Canvas* canvas, P
         load.pcx = decode_pcx_area(file, canvas, palette, area);
         return load;
     }
-    if (canvas) canvas->fill(0);
+    if (canvas) clear_area(*canvas, area);
     PngSource source;
     source.data = file.data();
     source.size = file.size();
@@ -259,7 +259,7 @@ PictureLoad load_picture(const std::string& path, Canvas* canvas, Palette* palet
         load.error_number = errno;
         return load;
     }
-    if (canvas) canvas->fill(0);
+    if (canvas) clear_area(*canvas, area);
     // libpng reads the bytes already taken again, then the rest of the file.
     PngSource source;
     source.data = head;

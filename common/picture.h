@@ -63,8 +63,9 @@ struct PictureLoad {
     bool usable() const { return !cannot_open() && png == PngResult::ok; }
 };
 
-// Clears `canvas` (when given) and loads the picture at `path`, keeping only
-// `area` of it on the canvas (everything else 0). See the top of this file.
+// Loads the picture at `path` into `area` of the canvas (when given), as
+// load_pcx_area does for a PCX: the pixels outside `area` are not touched. See
+// the top of this file.
 PictureLoad load_picture(const std::string& path, Canvas* canvas, Palette* palette,
                          const CanvasArea& area = CanvasArea{});
 

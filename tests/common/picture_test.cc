@@ -55,7 +55,9 @@ TEST(Picture, IndexedPngReadsAsThePcxItWasMadeFrom) {
         const std::string png_path = dir.file("picture.pcx");
         write_file(png_path, png);
         for (const CanvasArea& area : {CanvasArea{}, photo_area}) {
+            // Pixels outside the area are left as they were: the same in all three.
             Canvas expected_canvas, canvas, file_canvas;
+            expected_canvas.fill(0xEE), canvas.fill(0xEE), file_canvas.fill(0xEE);
             Palette expected_palette, palette, file_palette;
             const PcxResult pcx_result = decode_pcx_area(pcx, &expected_canvas, &expected_palette, area);
             if (pcx_result != PcxResult::ok && pcx_result != PcxResult::too_large) continue;
