@@ -188,6 +188,7 @@ OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagn
     }
     tournament_keywords::finish_enemies(state);
     state.side_effects.script_ended(diagnostics);
+    state.picture_colours.report(diagnostics, state.tournament->palette);
     finish_tournament_file(state.output, *state.tournament, state.enemy_count, state.current_enemy != -1);
     return std::move(state.output);
 }

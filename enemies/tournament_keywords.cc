@@ -4,6 +4,7 @@
 #include "common/base_directory.h"
 #include "common/error.h"
 #include "common/pcx.h"
+#include "common/picture_colours.h"
 #include "common/picture_problem.h"
 #include "common/script_reader.h"
 #include "enemies/keywords.h"
@@ -197,7 +198,8 @@ void all_page(CompileState& state, int page) {
 void tournament_pic(CompileState& state) {
     Tournament& tournament = *state.tournament;
     const std::string path = state.value_text();
-    const PcxResult result = load_pcx(resolve_against(state.base_directory, path), state.canvas.get(), &tournament.palette);
+    const std::string resolved_path = resolve_against(state.base_directory, path);
+    const PcxResult result = load_pcx(resolved_path, state.canvas.get(), &tournament.palette);
     const int error_number = errno;
     if (result == PcxResult::cannot_open) {
         state.warn(format("WARNING:  Picture file %s not found in line %i \n", path.c_str(),
@@ -216,6 +218,11 @@ void tournament_pic(CompileState& state) {
         }
     }
     tournament.pictures[tournament.current_language].cut(*state.canvas, 0, 0, canvas_width, canvas_height, path);
+    const bool read = picture_was_read(result);
+    state.picture_colours.picture_line(state.diagnostics, state.reader.editor_line(), tournament.current_language,
+                                       language_name(tournament.current_language), path, read,
+                                       read ? read_picture_size(resolved_path) : std::nullopt, *state.canvas,
+                                       tournament.palette);
 }
 
 void tournament_end(CompileState& state) {

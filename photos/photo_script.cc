@@ -11,6 +11,7 @@
 #include "common/line_checks.h"
 #include "common/pcx.h"
 #include "photos/messages.h"
+#include "photos/photo_colours.h"
 #include "common/picture_problem.h"
 
 namespace corvanta::photos {
@@ -209,8 +210,8 @@ void PhotoScript::filename(const ScriptReader& script) {
     // The picture is loaded masked to the photo area: everything else on the
     // screen is 0. A picture that cannot be opened leaves the screen clear and
     // the palette of the picture before; the photo then gets an empty sprite.
-    const PcxResult result =
-        load_pcx_area(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_, photo_area);
+    const std::string resolved_path = resolve_against(base_directory_, picture_path);
+    const PcxResult result = load_pcx_area(resolved_path, &display_.canvas(), &palette_, photo_area);
     const int error_number = errno;
     // A line without "=" already drew its own diagnostic.
     if (result != PcxResult::ok && script.line_sets_value()) {
@@ -222,6 +223,11 @@ void PhotoScript::filename(const ScriptReader& script) {
 
     photo->sprite->cut(display_.canvas(), 0, 0, photo_cut_width, photo_cut_height, picture_path);
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
+    if (!picture_was_read(result)) return;
+    for (const std::string& problem : photo_picture_problems(display_.canvas(), palette_, *photo->sprite, picture_path,
+                                                             read_picture_size(resolved_path), current_number_)) {
+        warn(script, problem);
+    }
 }
 
 namespace {

@@ -1,0 +1,132 @@
+#include "common/picture_colours.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+
+#include "common/diagnostics.h"
+
+namespace corvanta {
+namespace {
+
+// PNG: the signature, then the IHDR chunk (length, type) with the width and
+// height as big-endian 32-bit numbers.
+constexpr std::array<std::uint8_t, 8> png_signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t png_width_offset = 16;
+constexpr std::size_t png_height_offset = 20;
+// PCX: xmin, ymin, xmax, ymax as little-endian 16-bit numbers; the size is
+// computed in 16 bits, as the loader does.
+constexpr std::size_t pcx_corners_offset = 4;
+constexpr std::size_t header_bytes = 24;
+
+std::uint32_t big_endian_32(const std::array<std::uint8_t, header_bytes>& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+           bytes[at + 3];
+}
+
+std::int16_t pcx_field(const std::array<std::uint8_t, header_bytes>& bytes, std::size_t field) {
+    const std::size_t at = pcx_corners_offset + 2 * field;
+    return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+int clamp_to_int(std::uint32_t value) {
+    return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+std::optional<PictureSize> read_picture_size(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<std::uint8_t, header_bytes> bytes{};
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) return std::nullopt;
+    if (std::equal(png_signature.begin(), png_signature.end(), bytes.begin())) {
+        return PictureSize{clamp_to_int(big_endian_32(bytes, png_width_offset)),
+                           clamp_to_int(big_endian_32(bytes, png_height_offset))};
+    }
+    const auto width = static_cast<std::int16_t>(pcx_field(bytes, 2) - pcx_field(bytes, 0) + 1);
+    const auto height = static_cast<std::int16_t>(pcx_field(bytes, 3) - pcx_field(bytes, 1) + 1);
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return PictureSize{width, height};
+}
+
+CanvasArea covered_area(const CanvasArea& area, PictureSize size) {
+    const int right = std::min(area.left + area.width, size.width);
+    const int bottom = std::min(area.top + area.height, size.height);
+    return {area.left, area.top, std::max(right - area.left, 0), std::max(bottom - area.top, 0)};
+}
+
+CanvasArea stored_area(const Sprite& sprite, int x0, int y0) {
+    if (!sprite.has_data() || sprite.width <= 0 || sprite.height <= 0) return {0, 0, 0, 0};
+    const int left = x0 + sprite.x;
+    const int top = y0 + sprite.y;
+    const int right = std::min(left + sprite.width + 1, canvas_width);
+    const int bottom = std::min(top + sprite.height + 1, canvas_height);
+    return {left, top, right - left, bottom - top};
+}
+
+ColourCensus::ColourCensus(const Canvas& canvas, const CanvasArea& area) {
+    first_.fill(std::numeric_limits<int>::max());
+    const int left = std::clamp(area.left, 0, canvas_width);
+    const int right = std::clamp(area.left + area.width, left, canvas_width);
+    const int top = std::clamp(area.top, 0, canvas_height);
+    const int bottom = std::clamp(area.top + area.height, top, canvas_height);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const int at = y * canvas_width + x;
+            const std::uint8_t colour = canvas[static_cast<std::size_t>(at)];
+            if (count_[colour]++ == 0) first_[colour] = at;
+        }
+    }
+}
+
+ColourCensus::Found ColourCensus::in_range(int first, int last) const {
+    Found found;
+    int at = std::numeric_limits<int>::max();
+    for (int colour = std::max(first, 0); colour <= std::min(last, 255); ++colour) {
+        const auto c = static_cast<std::size_t>(colour);
+        found.count += count_[c];
+        if (count_[c] > 0 && first_[c] < at) {
+            at = first_[c];
+            found.colour = static_cast<std::uint8_t>(colour);
+        }
+    }
+    if (found.count > 0) {
+        found.x = at % canvas_width;
+        found.y = at / canvas_width;
+    }
+    return found;
+}
+
+ColourCensus::Found ColourCensus::opaque_outside(int first, int last) const {
+    const Found below = in_range(1, first - 1);
+    const Found above = in_range(last + 1, 254);
+    if (below.count == 0) return above;
+    if (above.count == 0) return below;
+    Found both = (below.y * canvas_width + below.x < above.y * canvas_width + above.x) ? below : above;
+    both.count = below.count + above.count;
+    return both;
+}
+
+std::string picture_with_size(std::string_view name, const std::optional<PictureSize>& size) {
+    std::string text = quoted(name);
+    if (size) text += " (" + std::to_string(size->width) + " x " + std::to_string(size->height) + ")";
+    return text;
+}
+
+std::string first_pixel(const ColourCensus::Found& found, bool with_colour) {
+    const std::string place = "(" + std::to_string(found.x) + ", " + std::to_string(found.y) + ")" +
+                              (with_colour ? ", colour " + std::to_string(found.colour) : "");
+    return found.count == 1 ? "(at " + place + ")" : "(the first at " + place + ")";
+}
+
+std::string colour_zero_problem(const Palette& palette, const ColourCensus::Found& found, std::string_view whose) {
+    if (found.count == 0 || (palette[0] == 0 && palette[1] == 0 && palette[2] == 0)) return {};
+    const bool one = found.count == 1;
+    return std::string(whose) + " gives colour 0 a colour that is not black (red " + std::to_string(palette[0]) +
+           ", green " + std::to_string(palette[1]) + ", blue " + std::to_string(palette[2]) + " of 63) and draws " +
+           (one ? "1 pixel" : std::to_string(found.count) + " pixels") + " in it " + first_pixel(found) +
+           ": colour 0 is transparent, so " + (one ? "that pixel does" : "those pixels do") +
+           " not show; draw them in another colour, or make colour 0 black if they are background";
+}
+
+}  // namespace corvanta
