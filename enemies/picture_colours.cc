@@ -7,7 +7,7 @@ namespace {
 
 constexpr int first_stored = static_cast<int>(tournament_layout::palette_first_colour);
 constexpr int last_stored = first_stored + static_cast<int>(tournament_layout::palette_colours) - 1;
-const std::string stored_range = std::to_string(first_stored) + "-" + std::to_string(last_stored);
+std::string stored_range() { return std::to_string(first_stored) + "-" + std::to_string(last_stored); }
 
 std::string pixels(int count) { return count == 1 ? "1 pixel" : std::to_string(count) + " pixels"; }
 
@@ -27,15 +27,15 @@ std::vector<std::string> tournament_picture_problems(const Palette& palette, con
     if (!zero.empty()) problems.push_back(zero);
     const ColourCensus::Found unstored = census.opaque_outside(first_stored, last_stored);
     if (unstored.count > 0) {
-        problems.push_back(picture + " draws " + pixels(unstored.count) + " in colours outside " + stored_range + " " +
-                           first_pixel(unstored, true) + ": the file stores only colours " + stored_range +
+        problems.push_back(picture + " draws " + pixels(unstored.count) + " in colours outside " + stored_range() + " " +
+                           first_pixel(unstored, true) + ": the file stores only colours " + stored_range() +
                            " of the palette, so the game shows " + (unstored.count == 1 ? "that pixel" : "those pixels") +
-                           " in colours of its own; draw the picture in colours " + stored_range +
+                           " in colours of its own; draw the picture in colours " + stored_range() +
                            " (0 and 255 are transparent)");
     }
     if (census.in_range(1, 254).count == 0 && zero.empty()) {
         problems.push_back(picture + " has no pixel in colours 1-254, so it is empty: colours 0 and 255 are "
-                                     "transparent; draw the picture in colours " + stored_range);
+                                     "transparent; draw the picture in colours " + stored_range());
     }
     return problems;
 }
@@ -91,10 +91,10 @@ void TournamentColours::report(Diagnostics& diagnostics, const Palette& stored) 
         diagnostics.warning(picture->line,
                             picture->picture + " will be shown in the colours of " + palette_name_ + " (line " +
                                 std::to_string(palette_line_) + "), the picture loaded last: the file stores one set " +
-                                "of colours " + stored_range + " for all languages, and " + pixels(changed.count) +
+                                "of colours " + stored_range() + " for all languages, and " + pixels(changed.count) +
                                 " of this picture use colours that " + palette_name_ + " gives otherwise " +
                                 first_pixel(changed, true) + "; give all tournament pictures the same colours " +
-                                stored_range);
+                                stored_range());
     }
 }
 

@@ -7,25 +7,27 @@ namespace corvanta::photos {
 namespace {
 
 constexpr int last_stored_colour = static_cast<int>(photo_palette_bytes / 3) - 1;
-const std::string area_text = "the photo area (columns 0-" + std::to_string(photo_area_width - 1) + " of rows " +
-                              std::to_string(photo_area_top) + "-" + std::to_string(canvas_height - 1) + ")";
+std::string area_text() {
+    return "the photo area (columns 0-" + std::to_string(photo_area_width - 1) + " of rows " +
+           std::to_string(photo_area_top) + "-" + std::to_string(canvas_height - 1) + ")";
+}
 
 // Why nothing of the picture reached the photo, and what to do about it.
 std::string empty_photo_problem(const ColourCensus& area, const std::optional<PictureSize>& size,
                                 const std::string& picture, int number) {
     const std::string photo = "photo " + std::to_string(number) + " is empty: its picture " + picture;
     if (size && size->height <= photo_area_top) {
-        return photo + " does not reach " + area_text + ", the bottom left of the " + std::to_string(canvas_width) +
+        return photo + " does not reach " + area_text() + ", the bottom left of the " + std::to_string(canvas_width) +
                " x " + std::to_string(canvas_height) + " screen, which is all a photo keeps of its picture; put the "
                "portrait at the bottom left of a " + std::to_string(canvas_width) + " x " +
                std::to_string(canvas_height) + " picture";
     }
     if (area.in_range(1, 254).count == 0) {
-        return photo + " has nothing but the transparent colours 0 and 255 in " + area_text +
+        return photo + " has nothing but the transparent colours 0 and 255 in " + area_text() +
                ", which is all a photo keeps of its picture; draw the portrait there in colours 1-" +
                std::to_string(last_stored_colour);
     }
-    return photo + " has pixels in " + area_text + " only in row " + std::to_string(canvas_height - 1) +
+    return photo + " has pixels in " + area_text() + " only in row " + std::to_string(canvas_height - 1) +
            ", which the cut leaves out; move the portrait up";
 }
 
