@@ -120,7 +120,7 @@ std::string first_pixel(const ColourCensus::Found& found, bool with_colour) {
 }
 
 std::string colour_zero_problem(const Palette& palette, const ColourCensus::Found& found, std::string_view whose) {
-    if (found.count == 0 || (palette[0] == 0 && palette[1] == 0 && palette[2] == 0)) return {};
+    if (found.count == 0 || is_black(palette, 0)) return {};
     const bool one = found.count == 1;
     return std::string(whose) + " gives colour 0 a colour that is not black (red " + std::to_string(palette[0]) +
            ", green " + std::to_string(palette[1]) + ", blue " + std::to_string(palette[2]) + " of 63) and draws " +

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ struct PictureSize {
 // The size in the header of the picture file at `path` (PNG or PCX, told apart by
 // their first bytes), or none when the file cannot be read or gives none.
 std::optional<PictureSize> read_picture_size(const std::string& path);
+// Where a check that may need a picture's size gets it.
+using PictureSizeReader = std::function<std::optional<PictureSize>()>;
 
 // The part of `area` that a picture of `size`, standing at (0, 0), covers.
 CanvasArea covered_area(const CanvasArea& area, PictureSize size);
@@ -64,6 +67,12 @@ private:
     std::array<int, 256> count_{};
     std::array<int, 256> first_{};  // y * canvas_width + x of the first pixel
 };
+
+// Whether colour `colour` of `palette` is black.
+inline bool is_black(const Palette& palette, int colour) {
+    const auto at = static_cast<std::size_t>(colour) * 3;
+    return palette[at] == 0 && palette[at + 1] == 0 && palette[at + 2] == 0;
+}
 
 // "'face.pcx'" or "'face.pcx' (140 x 80)".
 std::string picture_with_size(std::string_view name, const std::optional<PictureSize>& size);

@@ -34,29 +34,32 @@ std::string empty_photo_problem(const ColourCensus& area, const std::optional<Pi
 }  // namespace
 
 std::vector<std::string> photo_picture_problems(const Canvas& canvas, const Palette& palette, const Sprite& cut,
-                                                std::string_view name, const std::optional<PictureSize>& size,
+                                                std::string_view name, const PictureSizeReader& read_size,
                                                 int number) {
+    const ColourCensus stored(canvas, stored_area(cut, 0, 0));
+    const ColourCensus::Found unstored = stored.in_range(last_stored_colour + 1, 254);
+    const bool empty = stored.in_range(1, 254).count == 0;
+    // Most pictures have nothing to tell: their size is not even looked up.
+    if (unstored.count == 0 && !empty && is_black(palette, 0)) return {};
+
     std::vector<std::string> problems;
+    const std::optional<PictureSize> size = read_size();
     const std::string picture = picture_with_size(name, size);
     const ColourCensus area(canvas, size ? covered_area(photo_area, *size) : photo_area);
     const std::string zero = colour_zero_problem(palette, area.colour(0),
                                                  "photo " + std::to_string(number) + ": picture " + picture);
     if (!zero.empty()) problems.push_back(zero);
-
-    const ColourCensus stored(canvas, stored_area(cut, 0, 0));
-    const ColourCensus::Found unstored = stored.in_range(last_stored_colour + 1, 254);
     if (unstored.count > 0) {
         const bool one = unstored.count == 1;
         problems.push_back("photo " + std::to_string(number) + ": picture " + picture + " draws " +
                            (one ? "1 pixel" : std::to_string(unstored.count) + " pixels") + " of the photo in colours " +
-                           std::to_string(last_stored_colour + 1) + "-254 " + first_pixel(unstored, true) + ": the record stores only colours 0-" +
-                           std::to_string(last_stored_colour) + " of the picture's palette, so the game shows " +
-                           (one ? "that pixel" : "those pixels") + " in colours of its own; draw the portrait in "
-                           "colours 1-" + std::to_string(last_stored_colour));
+                           std::to_string(last_stored_colour + 1) + "-254 " + first_pixel(unstored, true) +
+                           ": the record stores only colours 0-" + std::to_string(last_stored_colour) +
+                           " of the picture's palette, so the game shows " + (one ? "that pixel" : "those pixels") +
+                           " in colours of its own; draw the portrait in colours 1-" +
+                           std::to_string(last_stored_colour));
     }
-    if (stored.in_range(1, 254).count == 0 && zero.empty()) {
-        problems.push_back(empty_photo_problem(area, size, picture, number));
-    }
+    if (empty && zero.empty()) problems.push_back(empty_photo_problem(area, size, picture, number));
     return problems;
 }
 

@@ -14,12 +14,13 @@
 
 namespace corvanta::photos {
 
-// The warnings about photo `number`'s picture `name` of `size`, after it was
-// loaded masked to the photo area into `canvas` (with `palette`) and `cut` from
-// it: pixels in colours the record does not store, pixels in a colour 0 that is
-// not black, and a photo left empty. At most one of each.
+// The warnings about photo `number`'s picture `name`, after it was loaded masked
+// to the photo area into `canvas` (with `palette`) and `cut` from it: pixels in
+// colours the record does not store, pixels in a colour 0 that is not black, and
+// a photo left empty. At most one of each. `read_size` is asked for the
+// picture's size only when there is something to tell.
 std::vector<std::string> photo_picture_problems(const Canvas& canvas, const Palette& palette, const Sprite& cut,
-                                                std::string_view name, const std::optional<PictureSize>& size,
+                                                std::string_view name, const PictureSizeReader& read_size,
                                                 int number);
 
 }  // namespace corvanta::photos

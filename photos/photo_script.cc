@@ -224,8 +224,9 @@ void PhotoScript::filename(const ScriptReader& script) {
     photo->sprite->cut(display_.canvas(), 0, 0, photo_cut_width, photo_cut_height, picture_path);
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
     if (!picture_was_read(result)) return;
-    for (const std::string& problem : photo_picture_problems(display_.canvas(), palette_, *photo->sprite, picture_path,
-                                                             read_picture_size(resolved_path), current_number_)) {
+    const auto size = [&resolved_path] { return read_picture_size(resolved_path); };
+    for (const std::string& problem :
+         photo_picture_problems(display_.canvas(), palette_, *photo->sprite, picture_path, size, current_number_)) {
         warn(script, problem);
     }
 }

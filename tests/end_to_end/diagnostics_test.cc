@@ -386,6 +386,34 @@ std::vector<Case> enemies_cases() {
          "are used\n",
          "", "TOURNAMENT PIC=decoded_wide.pcx\n"},
 
+        // Pictures the game will not show as drawn.
+        {"picture_in_colours_not_stored", "enemies", "TOURNAMENT PIC=pic.pcx\n",
+         "script.txt:1: warning: the ENGLISH tournament picture 'pic.pcx' (320 x 200) draws 7200 pixels in colours "
+         "outside 128-167 (the first at (10, 130), colour 47): the file stores only colours 128-167 of the palette, "
+         "so the game shows those pixels in colours of its own; draw the picture in colours 128-167 (0 and 255 are "
+         "transparent)\n",
+         "", ""},
+        {"picture_colour_0_not_black", "enemies", "TOURNAMENT PIC=title_white_zero.pcx\n",
+         "script.txt:1: warning: the ENGLISH tournament picture 'title_white_zero.pcx' (320 x 200) gives colour 0 a "
+         "colour that is not black (red 63, green 63, blue 63 of 63) and draws 56800 pixels in it (the first at (0, "
+         "0)): colour 0 is transparent, so those pixels do not show; draw them in another colour, or make colour 0 "
+         "black if they are background\n",
+         "", ""},
+        {"picture_empty", "enemies", "TOURNAMENT PIC=blank.pcx\nLANGUAGE=GERMAN\nTOURNAMENT PIC=transparent.pcx\n",
+         empty_title(1, "ENGLISH", "blank.pcx") + empty_title(3, "GERMAN", "transparent.pcx"), "", ""},
+        // A picture replaced for its language, and one that cannot be opened, leave
+        // the palette to the picture read last.
+        {"pictures_in_other_colours", "enemies",
+         "TOURNAMENT PIC=title_other_colours.pcx\nTOURNAMENT PIC=title.pcx\nLANGUAGE=GERMAN\n"
+         "TOURNAMENT PIC=title_other_colours.pcx\nLANGUAGE=FRENCH\nTOURNAMENT PIC=missing.pcx\n",
+         "script.txt:6: warning: cannot open picture 'missing.pcx': No such file or directory; the FRENCH "
+         "tournament picture is left empty (picture paths are relative to the current directory, $CWD)\n"
+         "script.txt:2: warning: the ENGLISH tournament picture 'title.pcx' (320 x 200) will be shown in the colours "
+         "of 'title_other_colours.pcx' (line 4), the picture loaded last: the file stores one set of colours 128-167 "
+         "for all languages, and 180 pixels of this picture use colours that 'title_other_colours.pcx' gives "
+         "otherwise (the first at (12, 130), colour 150); give all tournament pictures the same colours 128-167\n",
+         "WARNING:  Picture file missing.pcx not found in line 6 \n", ""},
+
         // How lines are read.
         {"last_line_without_line_end", "enemies", "ENEMY=0\nSECRET",
          "script.txt:2: warning: the last line has no line end, so its last character 'T' was dropped; end the "
@@ -503,6 +531,24 @@ std::vector<Case> photos_cases() {
          "script.txt:2: warning: 'no_size.pcx' gives no picture size in its header (a width or height of 0 or "
          "less); the picture is empty\n",
          "", "PHOTO NUMBER=0\nFILENAME=decoded_no_size.pcx\n", 0, nullptr, empty_photo(2, "decoded_no_size.pcx")},
+        {"photo_in_colours_not_stored", "photos", "PHOTO NUMBER=0\nFILENAME=high_colours.pcx\n",
+         "script.txt:2: warning: photo 0: picture 'high_colours.pcx' (320 x 200) draws 6240 pixels of the photo in "
+         "colours 48-254 (the first at (10, 130), colour 60): the record stores only colours 0-47 of the picture's "
+         "palette, so the game shows those pixels in colours of its own; draw the portrait in colours 1-47\n",
+         "", ""},
+        {"photo_colour_0_not_black", "photos", "PHOTO NUMBER=0\nFILENAME=white_zero.pcx\n",
+         "script.txt:2: warning: photo 0: picture 'white_zero.pcx' (320 x 200) gives colour 0 a colour that is not "
+         "black (red 63, green 63, blue 63 of 63) and draws 4000 pixels in it (the first at (0, 120)): colour 0 is "
+         "transparent, so those pixels do not show; draw them in another colour, or make colour 0 black if they are "
+         "background\n",
+         "", ""},
+        {"portrait_saved_as_its_own_picture", "photos", "PHOTO NUMBER=0\nFILENAME=portrait.pcx\n",
+         "script.txt:2: warning: photo 0 is empty: its picture 'portrait.pcx' (140 x 80) does not reach the photo "
+         "area (columns 0-139 of rows 120-199), the bottom left of the 320 x 200 screen, which is all a photo keeps "
+         "of its picture; put the portrait at the bottom left of a 320 x 200 picture\n",
+         "", ""},
+        {"photo_only_transparent", "photos", "PHOTO NUMBER=0\nFILENAME=transparent.pcx\n",
+         empty_photo(2, "transparent.pcx"), "", ""},
         {"last_line_without_line_end", "photos", "PHOTO NUMBER=0\nSEX=FEMALE",
          "script.txt:2: warning: the last line has no line end, so its last character 'E' was dropped; end the "
          "file with a line break\n"
