@@ -1,7 +1,7 @@
 #include "common/picture_colours.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 
 #include "common/diagnostics.h"
@@ -36,9 +36,12 @@ int clamp_to_int(std::uint32_t value) {
 }  // namespace
 
 std::optional<PictureSize> read_picture_size(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
     std::array<std::uint8_t, header_bytes> bytes{};
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) return std::nullopt;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    if (got != bytes.size()) return std::nullopt;
     if (std::equal(png_signature.begin(), png_signature.end(), bytes.begin())) {
         return PictureSize{clamp_to_int(big_endian_32(bytes, png_width_offset)),
                            clamp_to_int(big_endian_32(bytes, png_height_offset))};
@@ -62,6 +65,31 @@ CanvasArea stored_area(const Sprite& sprite, int x0, int y0) {
     const int right = std::min(left + sprite.width + 1, canvas_width);
     const int bottom = std::min(top + sprite.height + 1, canvas_height);
     return {left, top, right - left, bottom - top};
+}
+
+FoundPixels count_pixels(const Canvas& canvas, const CanvasArea& area, int first, int last) {
+    FoundPixels found;
+    const int left = std::clamp(area.left, 0, canvas_width);
+    const int right = std::clamp(area.left + area.width, left, canvas_width);
+    const int top = std::clamp(area.top, 0, canvas_height);
+    const int bottom = std::clamp(area.top + area.height, top, canvas_height);
+    // v - first, taken unsigned, is at most last - first exactly for first..last.
+    const auto span = static_cast<unsigned>(last - first);
+    const auto in_range = [&](std::uint8_t v) { return static_cast<unsigned>(v - first) <= span; };
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* row = canvas.data() + static_cast<std::ptrdiff_t>(y) * canvas_width;
+        int in_row = 0;
+        for (int x = left; x < right; ++x) in_row += in_range(row[x]);
+        if (in_row > 0 && found.count == 0) {
+            int x = left;
+            while (!in_range(row[x])) ++x;
+            found.x = x;
+            found.y = y;
+            found.colour = row[x];
+        }
+        found.count += in_row;
+    }
+    return found;
 }
 
 ColourCensus::ColourCensus(const Canvas& canvas, const CanvasArea& area) {
@@ -113,13 +141,13 @@ std::string picture_with_size(std::string_view name, const std::optional<Picture
     return text;
 }
 
-std::string first_pixel(const ColourCensus::Found& found, bool with_colour) {
+std::string first_pixel(const FoundPixels& found, bool with_colour) {
     const std::string place = "(" + std::to_string(found.x) + ", " + std::to_string(found.y) + ")" +
                               (with_colour ? ", colour " + std::to_string(found.colour) : "");
     return found.count == 1 ? "(at " + place + ")" : "(the first at " + place + ")";
 }
 
-std::string colour_zero_problem(const Palette& palette, const ColourCensus::Found& found, std::string_view whose) {
+std::string colour_zero_problem(const Palette& palette, const FoundPixels& found, std::string_view whose) {
     if (found.count == 0 || is_black(palette, 0)) return {};
     const bool one = found.count == 1;
     return std::string(whose) + " gives colour 0 a colour that is not black (red " + std::to_string(palette[0]) +

@@ -45,18 +45,23 @@ CanvasArea covered_area(const CanvasArea& area, PictureSize size);
 // area's origin.
 CanvasArea stored_area(const Sprite& sprite, int x0, int y0);
 
+// The pixels of `area` whose colour lies in first..last: how many, and the first
+// in reading order (row by row, left to right).
+struct FoundPixels {
+    int count = 0;
+    int x = 0;  // the first pixel, in canvas coordinates
+    int y = 0;
+    std::uint8_t colour = 0;
+};
+FoundPixels count_pixels(const Canvas& canvas, const CanvasArea& area, int first, int last);
+
 // How many pixels of each colour an area holds, and where the first of each lies
 // in reading order (row by row, left to right).
 class ColourCensus {
 public:
     ColourCensus(const Canvas& canvas, const CanvasArea& area);
 
-    struct Found {
-        int count = 0;
-        int x = 0;  // the first pixel, in canvas coordinates
-        int y = 0;
-        std::uint8_t colour = 0;
-    };
+    using Found = FoundPixels;
     // The pixels whose colour lies in first..last, together.
     Found in_range(int first, int last) const;
     Found colour(int colour) const { return in_range(colour, colour); }
@@ -79,12 +84,12 @@ std::string picture_with_size(std::string_view name, const std::optional<Picture
 
 // "(the first at (x, y))", "(at (x, y))" for a single pixel; with its colour:
 // "(the first at (x, y), colour c)".
-std::string first_pixel(const ColourCensus::Found& found, bool with_colour = false);
+std::string first_pixel(const FoundPixels& found, bool with_colour = false);
 
 // The warning for a picture whose colour 0 is not black while `found` pixels of
 // the area that is cut use it (empty when it is black or none does). `whose`
 // names the picture for the reader ("photo 3's picture 'face.pcx'").
-std::string colour_zero_problem(const Palette& palette, const ColourCensus::Found& found, std::string_view whose);
+std::string colour_zero_problem(const Palette& palette, const FoundPixels& found, std::string_view whose);
 
 // Whether a load's result leaves a picture worth checking for its colours: it was
 // read, and nothing about it was already said that explains what the game shows.

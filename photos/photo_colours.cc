@@ -13,7 +13,7 @@ std::string area_text() {
 }
 
 // Why nothing of the picture reached the photo, and what to do about it.
-std::string empty_photo_problem(const ColourCensus& area, const std::optional<PictureSize>& size,
+std::string empty_photo_problem(const Canvas& canvas, const CanvasArea& area, const std::optional<PictureSize>& size,
                                 const std::string& picture, int number) {
     const std::string photo = "photo " + std::to_string(number) + " is empty: its picture " + picture;
     if (size && size->height <= photo_area_top) {
@@ -22,7 +22,7 @@ std::string empty_photo_problem(const ColourCensus& area, const std::optional<Pi
                "portrait at the bottom left of a " + std::to_string(canvas_width) + " x " +
                std::to_string(canvas_height) + " picture";
     }
-    if (area.in_range(1, 254).count == 0) {
+    if (count_pixels(canvas, area, 1, 254).count == 0) {
         return photo + " has nothing but the transparent colours 0 and 255 in " + area_text() +
                ", which is all a photo keeps of its picture; draw the portrait there in colours 1-" +
                std::to_string(last_stored_colour);
@@ -36,17 +36,18 @@ std::string empty_photo_problem(const ColourCensus& area, const std::optional<Pi
 std::vector<std::string> photo_picture_problems(const Canvas& canvas, const Palette& palette, const Sprite& cut,
                                                 std::string_view name, const PictureSizeReader& read_size,
                                                 int number) {
-    const ColourCensus stored(canvas, stored_area(cut, 0, 0));
-    const ColourCensus::Found unstored = stored.in_range(last_stored_colour + 1, 254);
-    const bool empty = stored.in_range(1, 254).count == 0;
+    // A stored box always holds an opaque pixel.
+    const CanvasArea stored = stored_area(cut, 0, 0);
+    const bool empty = stored.width == 0;
+    const FoundPixels unstored = empty ? FoundPixels{} : count_pixels(canvas, stored, last_stored_colour + 1, 254);
     // Most pictures have nothing to tell: their size is not even looked up.
     if (unstored.count == 0 && !empty && is_black(palette, 0)) return {};
 
     std::vector<std::string> problems;
     const std::optional<PictureSize> size = read_size();
     const std::string picture = picture_with_size(name, size);
-    const ColourCensus area(canvas, size ? covered_area(photo_area, *size) : photo_area);
-    const std::string zero = colour_zero_problem(palette, area.colour(0),
+    const CanvasArea area = size ? covered_area(photo_area, *size) : photo_area;
+    const std::string zero = colour_zero_problem(palette, count_pixels(canvas, area, 0, 0),
                                                  "photo " + std::to_string(number) + ": picture " + picture);
     if (!zero.empty()) problems.push_back(zero);
     if (unstored.count > 0) {
@@ -59,7 +60,7 @@ std::vector<std::string> photo_picture_problems(const Canvas& canvas, const Pale
                            " in colours of its own; draw the portrait in colours 1-" +
                            std::to_string(last_stored_colour));
     }
-    if (empty && zero.empty()) problems.push_back(empty_photo_problem(area, size, picture, number));
+    if (empty && zero.empty()) problems.push_back(empty_photo_problem(canvas, area, size, picture, number));
     return problems;
 }
 

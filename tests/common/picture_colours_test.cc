@@ -88,6 +88,11 @@ TEST(ColourCensus, CountsColoursAndFindsTheFirstPixelInReadingOrder) {
     EXPECT_EQ(census.in_range(1, 254).count, 4);  // 255 is transparent
     EXPECT_EQ(census.colour(0).count, static_cast<int>(canvas_bytes) - 5);
 
+    // The same count without a census.
+    const FoundPixels counted = count_pixels(canvas, CanvasArea{}, 168, 254);
+    EXPECT_EQ(counted.count, 2);  // the two 200s, not the 255
+    EXPECT_EQ(std::pair(counted.x, counted.y), std::pair(50, 10));
+
     // Only the area counts: the pixel at (50, 10) lies beyond it.
     const ColourCensus part(canvas, CanvasArea{0, 11, 40, 2});
     const ColourCensus::Found below = part.opaque_outside(128, 167);
