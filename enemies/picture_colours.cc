@@ -5,16 +5,19 @@
 namespace corvanta::enemies {
 namespace {
 
-constexpr int first_stored = static_cast<int>(tournament_layout::palette_first_colour);
-constexpr int last_stored = first_stored + static_cast<int>(tournament_layout::palette_colours) - 1;
+namespace layout = tournament_layout;
+
+constexpr int first_stored = static_cast<int>(layout::palette_first_colour);
+constexpr int last_stored = first_stored + static_cast<int>(layout::palette_colours) - 1;
 std::string stored_range() { return std::to_string(first_stored) + "-" + std::to_string(last_stored); }
 
 std::string pixels(int count) { return count == 1 ? "1 pixel" : std::to_string(count) + " pixels"; }
 
-std::array<std::uint8_t, tournament_layout::palette_section_bytes> stored_colours(const Palette& palette) {
-    std::array<std::uint8_t, tournament_layout::palette_section_bytes> colours{};
-    std::copy_n(palette.begin() + static_cast<std::ptrdiff_t>(tournament_layout::palette_first_colour * tournament_layout::palette_colour_bytes),
-                colours.size(), colours.begin());
+// Colours 128-167 of `palette`, as the palette section stores them.
+std::array<std::uint8_t, layout::palette_section_bytes> stored_colours(const Palette& palette) {
+    std::array<std::uint8_t, layout::palette_section_bytes> colours{};
+    const std::size_t first = layout::palette_first_colour * layout::palette_colour_bytes;
+    std::copy_n(palette.begin() + static_cast<std::ptrdiff_t>(first), colours.size(), colours.begin());
     return colours;
 }
 
@@ -55,7 +58,7 @@ void TournamentColours::picture_line(Diagnostics& diagnostics, int line, int lan
         return;
     }
     Loaded loaded{line, "the " + std::string(language_name) + " tournament picture " + picture_with_size(name, size),
-                  quoted(name), colours,
+                  colours,
                   ColourCensus(canvas, size ? covered_area(CanvasArea{}, *size) : CanvasArea{})};
     for (const std::string& problem : tournament_picture_problems(palette, *loaded.census, loaded.picture)) {
         diagnostics.warning(line, problem);
@@ -71,8 +74,8 @@ void TournamentColours::report(Diagnostics& diagnostics, const Palette& stored) 
         ColourCensus::Found changed;
         int changed_at = 0;
         for (int colour = first_stored; colour <= last_stored; ++colour) {
-            const auto at = static_cast<std::size_t>(colour - first_stored) * tournament_layout::palette_colour_bytes;
-            if (std::equal(colours.begin() + at, colours.begin() + at + tournament_layout::palette_colour_bytes,
+            const auto at = static_cast<std::size_t>(colour - first_stored) * layout::palette_colour_bytes;
+            if (std::equal(colours.begin() + at, colours.begin() + at + layout::palette_colour_bytes,
                            picture->colours.begin() + at)) {
                 continue;
             }

@@ -43,7 +43,6 @@ private:
     struct Loaded {
         int line = 0;
         std::string picture;  // "the ENGLISH tournament picture 'title.pcx'"
-        std::string name;     // "'title.pcx'"
         std::array<std::uint8_t, tournament_layout::palette_section_bytes> colours{};  // its colours 128-167
         std::optional<ColourCensus> census;
     };
