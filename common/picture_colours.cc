@@ -29,6 +29,15 @@ std::int16_t pcx_field(const std::array<std::uint8_t, header_bytes>& bytes, std:
     return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
+// The part of `area` on the canvas, as left, top, right and bottom edges (the
+// right and bottom ones just past it).
+std::array<int, 4> on_canvas(const CanvasArea& area) {
+    const int left = std::clamp(area.left, 0, canvas_width);
+    const int top = std::clamp(area.top, 0, canvas_height);
+    return {left, top, std::clamp(area.left + area.width, left, canvas_width),
+            std::clamp(area.top + area.height, top, canvas_height)};
+}
+
 int clamp_to_int(std::uint32_t value) {
     return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
 }
@@ -69,10 +78,7 @@ CanvasArea stored_area(const Sprite& sprite, int x0, int y0) {
 
 FoundPixels count_pixels(const Canvas& canvas, const CanvasArea& area, int first, int last) {
     FoundPixels found;
-    const int left = std::clamp(area.left, 0, canvas_width);
-    const int right = std::clamp(area.left + area.width, left, canvas_width);
-    const int top = std::clamp(area.top, 0, canvas_height);
-    const int bottom = std::clamp(area.top + area.height, top, canvas_height);
+    const auto [left, top, right, bottom] = on_canvas(area);
     // v - first, taken unsigned, is at most last - first exactly for first..last.
     const auto span = static_cast<unsigned>(last - first);
     const auto in_range = [&](std::uint8_t v) { return static_cast<unsigned>(v - first) <= span; };
@@ -94,10 +100,7 @@ FoundPixels count_pixels(const Canvas& canvas, const CanvasArea& area, int first
 
 ColourCensus::ColourCensus(const Canvas& canvas, const CanvasArea& area) {
     first_.fill(std::numeric_limits<int>::max());
-    const int left = std::clamp(area.left, 0, canvas_width);
-    const int right = std::clamp(area.left + area.width, left, canvas_width);
-    const int top = std::clamp(area.top, 0, canvas_height);
-    const int bottom = std::clamp(area.top + area.height, top, canvas_height);
+    const auto [left, top, right, bottom] = on_canvas(area);
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             const int at = y * canvas_width + x;
