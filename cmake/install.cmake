@@ -5,7 +5,8 @@
 # Installed layout (GNUInstallDirs, under the prefix):
 #   bin/                               every program
 #   share/man/man1/                    a man page per program, made from its --help
-#   share/doc/corvanta-tools/          README.md, docs/keywords.md, examples/
+#   share/doc/corvanta-tools/          README.md, docs/keywords.md, docs/pictures.md and
+#                                      its pictures, examples/
 
 set(corvanta_package_name corvanta-tools)
 # GNUInstallDirs would name the documentation folder after the CMake project
@@ -50,6 +51,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DEST
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(EXISTS ${PROJECT_SOURCE_DIR}/docs/keywords.md)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/keywords.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+endif()
+if(EXISTS ${PROJECT_SOURCE_DIR}/docs/pictures.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/pictures.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/pictures DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 endif()
 # The example projects without their build glue (they run the freshly built tools).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples

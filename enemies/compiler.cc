@@ -197,6 +197,7 @@ OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagn
     tournament_keywords::finish_enemies(state);
     state.pictures.finish(*state.tournament, diagnostics, state.dither);
     state.side_effects.script_ended(diagnostics);
+    state.picture_colours.report(diagnostics, state.tournament->palette);
     finish_tournament_file(state.output, *state.tournament, state.enemy_count, state.current_enemy != -1);
     return std::move(state.output);
 }

@@ -14,6 +14,7 @@
 #include "common/output_image.h"
 #include "common/script_reader.h"
 #include "enemies/language_file.h"
+#include "enemies/picture_colours.h"
 #include "enemies/pilot_record.h"
 #include "enemies/side_effects.h"
 #include "enemies/tournament_file.h"
@@ -74,6 +75,7 @@ struct CompileState {
     std::unique_ptr<Canvas> canvas = std::make_unique_for_overwrite<Canvas>();  // each load clears it
     TournamentPictures pictures;  // their colours, settled when the script has ended
     bool dither;
+    TournamentColours picture_colours;
     LanguageFile language;
     OutputImage output;
 

@@ -4,6 +4,7 @@
 #include "common/base_directory.h"
 #include "common/error.h"
 #include "common/picture.h"
+#include "common/picture_colours.h"
 #include "common/picture_problem.h"
 #include "common/script_reader.h"
 #include "enemies/keywords.h"
@@ -197,7 +198,8 @@ void all_page(CompileState& state, int page) {
 void tournament_pic(CompileState& state) {
     Tournament& tournament = *state.tournament;
     const std::string path = state.value_text();
-    PictureLoad load = load_picture(resolve_against(state.base_directory, path), state.canvas.get(), &tournament.palette);
+    const std::string resolved_path = resolve_against(state.base_directory, path);
+    PictureLoad load = load_picture(resolved_path, state.canvas.get(), &tournament.palette);
     if (load.cannot_open()) {
         state.warn(format("WARNING:  Picture file %s not found in line %i \n", path.c_str(),
                           state.reader.line_number()));
@@ -217,6 +219,11 @@ void tournament_pic(CompileState& state) {
     // is clear until then).
     state.pictures.loaded(tournament.current_language, load, state.reader.editor_line(), path);
     tournament.pictures[tournament.current_language].cut(*state.canvas, 0, 0, canvas_width, canvas_height, path);
+    const bool read = picture_was_read(load);
+    state.picture_colours.picture_line(state.diagnostics, state.reader.editor_line(), tournament.current_language,
+                                       language_name(tournament.current_language), path, read,
+                                       read ? read_picture_size(resolved_path) : std::nullopt, *state.canvas,
+                                       tournament.palette);
 }
 
 void tournament_end(CompileState& state) {

@@ -12,6 +12,7 @@
 #include "common/line_checks.h"
 #include "common/picture.h"
 #include "photos/messages.h"
+#include "photos/photo_colours.h"
 #include "common/picture_problem.h"
 
 namespace corvanta::photos {
@@ -210,8 +211,8 @@ void PhotoScript::filename(const ScriptReader& script) {
     // The picture is loaded masked to the photo area: everything else on the
     // screen is 0 (the screen starts clear, and nothing draws outside the area). A picture that cannot be opened leaves the screen clear and
     // the palette of the picture before; the photo then gets an empty sprite.
-    PictureLoad load = load_picture(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_,
-                                    photo_area);
+    const std::string resolved_path = resolve_against(base_directory_, picture_path);
+    PictureLoad load = load_picture(resolved_path, &display_.canvas(), &palette_, photo_area);
     // A line without "=" already drew its own diagnostic.
     if (!load.ok() && script.line_sets_value()) {
         warn(script, picture_problem(load, picture_path,
@@ -223,6 +224,12 @@ void PhotoScript::filename(const ScriptReader& script) {
 
     photo->sprite->cut(display_.canvas(), 0, 0, photo_cut_width, photo_cut_height, picture_path);
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
+    if (!picture_was_read(load)) return;
+    const auto size = [&resolved_path] { return read_picture_size(resolved_path); };
+    for (const std::string& problem :
+         photo_picture_problems(display_.canvas(), palette_, *photo->sprite, picture_path, size, current_number_)) {
+        warn(script, problem);
+    }
 }
 
 void PhotoScript::reduce_photo(const ScriptReader& script, const TrueColourPicture& picture,

@@ -9,6 +9,7 @@
 // (exit 1, no output file), which the disabled test at the end states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -39,16 +40,31 @@ Bytes language_file() {
     return enemies::build_language_file(texts);
 }
 
-// A 320 x 200 picture with something in the photo area and a palette of its own.
-Bytes good_picture() {
-    std::vector<std::uint8_t> pixels(canvas_bytes, 0);
-    for (int y = 130; y < 190; ++y) {
-        for (int x = 10; x < 130; ++x) pixels[static_cast<std::size_t>(y * canvas_width + x)] = 1 + (x + y) % 200;
-    }
+// The palette of the test pictures: colour 0 black, every other colour its own.
+Bytes test_palette() {
     Bytes palette(palette_bytes);
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i * 5);
+    palette[0] = palette[1] = palette[2] = 0;
+    return palette;
+}
+
+// A 320 x 200 picture with a 120 x 60 block at (10, 130) in colours from `first`
+// to `last`, the rest colour 0.
+Bytes block_picture(int first, int last, const Bytes& palette = test_palette()) {
+    std::vector<std::uint8_t> pixels(canvas_bytes, 0);
+    for (int y = 130; y < 190; ++y) {
+        for (int x = 10; x < 130; ++x) {
+            pixels[static_cast<std::size_t>(y * canvas_width + x)] =
+                static_cast<std::uint8_t>(first + (x + y) % (last - first + 1));
+        }
+    }
     return encode_pcx(canvas_width, canvas_height, pixels, palette);
 }
+
+// A good photo: its block lies in the photo area, in colours the record stores.
+Bytes good_picture() { return block_picture(1, 47); }
+// A good tournament picture: in the colours the tournament file stores.
+Bytes good_title() { return block_picture(128, 167); }
 
 Bytes changed(Bytes file, const std::function<void(Bytes&)>& change) {
     change(file);
@@ -61,15 +77,22 @@ struct NamedPicture {
     Bytes bytes;
 };
 std::vector<NamedPicture> pictures() {
-    std::vector<std::uint8_t> wide_pixels(330 * 3, 7);
+    std::vector<std::uint8_t> wide_pixels(330 * 3, 140);
     return {
         {"pic.pcx", good_picture()},
+        {"title.pcx", good_title()},
+        {"high_colours.pcx", block_picture(40, 99)},
+        {"white_zero.pcx", changed(good_picture(), [](Bytes& f) { std::fill(f.end() - 768, f.end() - 765, 255); })},
+        {"title_white_zero.pcx", changed(good_title(), [](Bytes& f) { std::fill(f.end() - 768, f.end() - 765, 255); })},
+        {"title_other_colours.pcx", changed(good_title(), [](Bytes& f) { f[f.size() - 768 + 3 * 150] ^= 0xFC; })},
+        {"portrait.pcx", encode_pcx(140, 80, Bytes(140 * 80, 9), test_palette())},
+        {"transparent.pcx", encode_pcx(canvas_width, canvas_height, Bytes(canvas_bytes, 255), test_palette())},
         {"blank.pcx", encode_pcx(canvas_width, canvas_height, Bytes(canvas_bytes, 0))},
         {"notes.pcx", changed({}, [](Bytes& f) { f.assign({'n', 'o', 't', 'e', 's', '\n'}); })},
-        {"cut.pcx", changed(good_picture(), [](Bytes& f) { f.resize(f.size() / 3); })},
+        {"cut.pcx", changed(good_title(), [](Bytes& f) { f.resize(f.size() / 3); })},
         {"four_bit.pcx", changed(good_picture(), [](Bytes& f) { f[3] = 4; })},
         {"no_palette.pcx", changed(good_picture(), [](Bytes& f) { f.resize(f.size() - 769); })},
-        {"wide.pcx", encode_pcx(330, 3, wide_pixels, Bytes(palette_bytes, 40))},
+        {"wide.pcx", encode_pcx(330, 3, wide_pixels, test_palette())},
         {"no_size.pcx", changed(good_picture(), [](Bytes& f) { f[8] = 0xFF, f[9] = 0xFF; })},
     };
 }
@@ -141,6 +164,9 @@ struct Case {
     std::string same_file_as;   // a script without the mistake that writes the same file ("": none)
     int status = 0;
     std::function<void(const fs::path&)> setup = nullptr;  // after the usual files are in place
+    // What the script without the mistake still says: a picture as empty as the
+    // one that could not be read is told so.
+    std::string same_file_errors = "";
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -160,6 +186,18 @@ std::string also_sets(int line, const std::string& shown, const std::string& sho
     return "script.txt:" + std::to_string(line) + ": warning: " + shown + " also runs " + shorter +
            ", which begins it: " + where + " is set too, and no later line sets it again; give " + shorter +
            " a line of its own after this one\n";
+}
+
+// The warnings about a picture with nothing the game shows.
+std::string empty_title(int line, const std::string& language, const std::string& name) {
+    return "script.txt:" + std::to_string(line) + ": warning: the " + language + " tournament picture '" + name +
+           "' (320 x 200) has no pixel in colours 1-254, so it is empty: colours 0 and 255 are transparent; draw the "
+           "picture in colours 128-167\n";
+}
+std::string empty_photo(int line, const std::string& name) {
+    return "script.txt:" + std::to_string(line) + ": warning: photo 0 is empty: its picture '" + name +
+           "' (320 x 200) has nothing but the transparent colours 0 and 255 in the photo area (columns 0-139 of rows "
+           "120-199), which is all a photo keeps of its picture; draw the portrait there in colours 1-47\n";
 }
 
 std::vector<Case> enemies_cases() {
@@ -324,22 +362,57 @@ std::vector<Case> enemies_cases() {
         {"missing_picture", "enemies", "TOURNAMENT PIC=missing.pcx\n",
          "script.txt:1: warning: cannot open picture 'missing.pcx': No such file or directory; the ENGLISH "
          "tournament picture is left empty (picture paths are relative to the current directory, $CWD)\n",
-         "WARNING:  Picture file missing.pcx not found in line 1 \n", "TOURNAMENT PIC=blank.pcx\n"},
+         "WARNING:  Picture file missing.pcx not found in line 1 \n", "TOURNAMENT PIC=blank.pcx\n", 0, nullptr,
+         empty_title(1, "ENGLISH", "blank.pcx")},
         {"picture_is_a_directory", "enemies", "LANGUAGE=FRENCH\nTOURNAMENT PIC=.\n",
          "script.txt:2: warning: cannot open picture '.': Is a directory; the FRENCH tournament picture is left "
          "empty (picture paths are relative to the current directory, $CWD)\n",
-         "WARNING:  Picture file . not found in line 2 \n", "LANGUAGE=FRENCH\nTOURNAMENT PIC=blank.pcx\n"},
+         "WARNING:  Picture file . not found in line 2 \n", "LANGUAGE=FRENCH\nTOURNAMENT PIC=blank.pcx\n", 0,
+         nullptr, empty_title(2, "FRENCH", "blank.pcx")},
         {"picture_not_pcx", "enemies", "TOURNAMENT PIC=notes.pcx\n",
          "script.txt:1: warning: 'notes.pcx' is no PCX picture; its bytes were decoded as one all the same\n", "",
-         "TOURNAMENT PIC=decoded_notes.pcx\n"},
+         "TOURNAMENT PIC=decoded_notes.pcx\n", 0, nullptr, empty_title(1, "ENGLISH", "decoded_notes.pcx")},
         {"picture_cut_short", "enemies", "TOURNAMENT PIC=cut.pcx\n",
          "script.txt:1: warning: 'cut.pcx' ends before the picture is complete; the rest of the picture is not what "
          "was drawn\n",
-         "", "TOURNAMENT PIC=decoded_cut.pcx\n"},
+         "", "TOURNAMENT PIC=decoded_cut.pcx\n", 0, nullptr,
+         // The palette is what the last 768 bytes of the cut file hold.
+         "script.txt:1: warning: the ENGLISH tournament picture 'decoded_cut.pcx' (320 x 200) gives colour 0 a "
+         "colour that is not black (red 38, green 38, blue 38 of 63) and draws 62368 pixels in it (the first at (0, "
+         "0)): colour 0 is transparent, so those pixels do not show; draw them in another colour, or make colour 0 "
+         "black if they are background\n"},
         {"picture_larger_than_screen", "enemies", "TOURNAMENT PIC=wide.pcx\n",
          "script.txt:1: warning: 'wide.pcx' is larger than the 320 x 200 screen; only its top-left 320 x 200 pixels "
          "are used\n",
          "", "TOURNAMENT PIC=decoded_wide.pcx\n"},
+
+        // Pictures the game will not show as drawn.
+        {"picture_in_colours_not_stored", "enemies", "TOURNAMENT PIC=pic.pcx\n",
+         "script.txt:1: warning: the ENGLISH tournament picture 'pic.pcx' (320 x 200) draws 7200 pixels in colours "
+         "outside 128-167 (the first at (10, 130), colour 47): the file stores only colours 128-167 of the palette, "
+         "so the game shows those pixels in colours of its own; draw the picture in colours 128-167 (0 and 255 are "
+         "transparent)\n",
+         "", ""},
+        {"picture_colour_0_not_black", "enemies", "TOURNAMENT PIC=title_white_zero.pcx\n",
+         "script.txt:1: warning: the ENGLISH tournament picture 'title_white_zero.pcx' (320 x 200) gives colour 0 a "
+         "colour that is not black (red 63, green 63, blue 63 of 63) and draws 56800 pixels in it (the first at (0, "
+         "0)): colour 0 is transparent, so those pixels do not show; draw them in another colour, or make colour 0 "
+         "black if they are background\n",
+         "", ""},
+        {"picture_empty", "enemies", "TOURNAMENT PIC=blank.pcx\nLANGUAGE=GERMAN\nTOURNAMENT PIC=transparent.pcx\n",
+         empty_title(1, "ENGLISH", "blank.pcx") + empty_title(3, "GERMAN", "transparent.pcx"), "", ""},
+        // A picture replaced for its language, and one that cannot be opened, leave
+        // the palette to the picture read last.
+        {"pictures_in_other_colours", "enemies",
+         "TOURNAMENT PIC=title_other_colours.pcx\nTOURNAMENT PIC=title.pcx\nLANGUAGE=GERMAN\n"
+         "TOURNAMENT PIC=title_other_colours.pcx\nLANGUAGE=FRENCH\nTOURNAMENT PIC=missing.pcx\n",
+         "script.txt:6: warning: cannot open picture 'missing.pcx': No such file or directory; the FRENCH "
+         "tournament picture is left empty (picture paths are relative to the current directory, $CWD)\n"
+         "script.txt:2: warning: the ENGLISH tournament picture 'title.pcx' (320 x 200) will be shown in the colours "
+         "of 'title_other_colours.pcx' (line 4), the picture loaded last: the file stores one set of colours 128-167 "
+         "for all languages, and 180 pixels of this picture use colours that 'title_other_colours.pcx' gives "
+         "otherwise (the first at (12, 130), colour 150); give all tournament pictures the same colours 128-167\n",
+         "WARNING:  Picture file missing.pcx not found in line 6 \n", ""},
 
         // How lines are read.
         {"last_line_without_line_end", "enemies", "ENEMY=0\nSECRET",
@@ -417,10 +490,12 @@ std::vector<Case> photos_cases() {
          "script.txt:3: warning: unknown keyword 'photo number'; line ignored; keywords are written in capitals: "
          "'PHOTO NUMBER'\n"
          "script.txt:4: warning: FILENAME acts on photo 0 of line 1: line 3 is no PHOTO NUMBER line, so no new photo "
-         "began; the lines up to the next PHOTO NUMBER line act on photo 0 too\n"
-         "script.txt:6: warning: PHOTO NUMBER=2 makes the file hold photos 0 to 2, but photo 1 is never given: an "
-         "empty record is written for it\n",
-         "", "PHOTO NUMBER=0\nFILENAME=blank.pcx\nSEX=FEMALE\nPHOTO NUMBER=1\nPHOTO NUMBER=2\nSEX=FEMALE\n"},
+         "began; the lines up to the next PHOTO NUMBER line act on photo 0 too\n" +
+             empty_photo(4, "blank.pcx") +
+             "script.txt:6: warning: PHOTO NUMBER=2 makes the file hold photos 0 to 2, but photo 1 is never given: "
+             "an empty record is written for it\n",
+         "", "PHOTO NUMBER=0\nFILENAME=blank.pcx\nSEX=FEMALE\nPHOTO NUMBER=1\nPHOTO NUMBER=2\nSEX=FEMALE\n", 0,
+         nullptr, empty_photo(2, "blank.pcx")},
         {"move_before_the_picture", "photos", "PHOTO NUMBER=0\nX=3\nFILENAME=pic.pcx\n",
          "script.txt:2: warning: X before this photo's FILENAME line has no picture to move; ignored\n", "",
          "PHOTO NUMBER=0\nFILENAME=pic.pcx\n"},
@@ -435,22 +510,45 @@ std::vector<Case> photos_cases() {
         {"missing_picture", "photos", "PHOTO PATH=pics/\nPHOTO NUMBER=0\nFILENAME=ace.pcx\n",
          "script.txt:3: warning: cannot open picture 'pics/ace.pcx': No such file or directory; photo 0 gets an "
          "empty picture (picture paths are relative to the current directory, $CWD)\n",
-         "", "PHOTO NUMBER=0\nFILENAME=blank.pcx\n"},
+         "", "PHOTO NUMBER=0\nFILENAME=blank.pcx\n", 0, nullptr, empty_photo(2, "blank.pcx")},
         {"picture_name_with_a_tab", "photos", "PHOTO NUMBER=0\nFILENAME=pic.pcx\t\n",
          "script.txt:2: warning: cannot open picture 'pic.pcx\\t': No such file or directory; photo 0 gets an "
          "empty picture (picture paths are relative to the current directory, $CWD)\n",
-         "", "PHOTO NUMBER=0\nFILENAME=blank.pcx\n"},
+         "", "PHOTO NUMBER=0\nFILENAME=blank.pcx\n", 0, nullptr, empty_photo(2, "blank.pcx")},
         {"picture_not_256_colours", "photos", "PHOTO NUMBER=0\nFILENAME=four_bit.pcx\n",
          "script.txt:2: warning: 'four_bit.pcx' is not a 256-colour PCX picture (8 bits in one plane, run-length "
          "encoded); it was decoded as one all the same and will look wrong\n",
          "", "PHOTO NUMBER=0\nFILENAME=decoded_four_bit.pcx\n"},
         {"picture_without_palette", "photos", "PHOTO NUMBER=0\nFILENAME=no_palette.pcx\n",
          "script.txt:2: warning: 'no_palette.pcx' has no 256-colour palette at its end; its colours will be wrong\n",
-         "", "PHOTO NUMBER=0\nFILENAME=decoded_no_palette.pcx\n"},
+         "", "PHOTO NUMBER=0\nFILENAME=decoded_no_palette.pcx\n", 0, nullptr,
+         // The palette is what the last 768 bytes of the pixel data hold.
+         "script.txt:2: warning: photo 0: picture 'decoded_no_palette.pcx' (320 x 200) gives colour 0 a colour that "
+         "is not black (red 63, green 0, blue 0 of 63) and draws 4000 pixels in it (the first at (0, 120)): colour 0 "
+         "is transparent, so those pixels do not show; draw them in another colour, or make colour 0 black if they "
+         "are background\n"},
         {"picture_without_size", "photos", "PHOTO NUMBER=0\nFILENAME=no_size.pcx\n",
          "script.txt:2: warning: 'no_size.pcx' gives no picture size in its header (a width or height of 0 or "
          "less); the picture is empty\n",
-         "", "PHOTO NUMBER=0\nFILENAME=decoded_no_size.pcx\n"},
+         "", "PHOTO NUMBER=0\nFILENAME=decoded_no_size.pcx\n", 0, nullptr, empty_photo(2, "decoded_no_size.pcx")},
+        {"photo_in_colours_not_stored", "photos", "PHOTO NUMBER=0\nFILENAME=high_colours.pcx\n",
+         "script.txt:2: warning: photo 0: picture 'high_colours.pcx' (320 x 200) draws 6240 pixels of the photo in "
+         "colours 48-254 (the first at (10, 130), colour 60): the record stores only colours 0-47 of the picture's "
+         "palette, so the game shows those pixels in colours of its own; draw the portrait in colours 1-47\n",
+         "", ""},
+        {"photo_colour_0_not_black", "photos", "PHOTO NUMBER=0\nFILENAME=white_zero.pcx\n",
+         "script.txt:2: warning: photo 0: picture 'white_zero.pcx' (320 x 200) gives colour 0 a colour that is not "
+         "black (red 63, green 63, blue 63 of 63) and draws 4000 pixels in it (the first at (0, 120)): colour 0 is "
+         "transparent, so those pixels do not show; draw them in another colour, or make colour 0 black if they are "
+         "background\n",
+         "", ""},
+        {"portrait_saved_as_its_own_picture", "photos", "PHOTO NUMBER=0\nFILENAME=portrait.pcx\n",
+         "script.txt:2: warning: photo 0 is empty: its picture 'portrait.pcx' (140 x 80) does not reach the photo "
+         "area (columns 0-139 of rows 120-199), the bottom left of the 320 x 200 screen, which is all a photo keeps "
+         "of its picture; put the portrait at the bottom left of a 320 x 200 picture\n",
+         "", ""},
+        {"photo_only_transparent", "photos", "PHOTO NUMBER=0\nFILENAME=transparent.pcx\n",
+         empty_photo(2, "transparent.pcx"), "", ""},
         {"last_line_without_line_end", "photos", "PHOTO NUMBER=0\nSEX=FEMALE",
          "script.txt:2: warning: the last line has no line end, so its last character 'E' was dropped; end the "
          "file with a line break\n"
@@ -484,7 +582,7 @@ TEST_P(Diagnostic, SaysWhatIsWrongAndLeavesOutputAndFileAsTheyWere) {
         TempDir clean_dir;
         prepare(clean_dir.path());
         const Outcome clean = run(c.program, clean_dir.path(), c.same_file_as);
-        EXPECT_EQ(clean.errors, "") << "the script without the mistake draws nothing";
+        EXPECT_EQ(clean.errors, c.same_file_errors) << "the script without the mistake draws nothing else";
         EXPECT_TRUE(outcome.file == clean.file) << "the file is not that of the script without the mistake";
     }
 }
@@ -515,8 +613,11 @@ TEST_P(Diagnostic, FailsUnderStrict) {
 // ---- Clean scripts draw nothing on standard error ----
 
 // The golden tournament keeps, on purpose, every line that sets more than it
-// names: each is told once, with the place it leaves changed.
-TEST(CleanScripts, ExamplesDrawNoDiagnosticAndTheGoldenTournamentOnlyWhatItsLinesAlsoSet) {
+// names: each is told once, with the place it leaves changed. Its pictures are
+// what an ordinary converter makes, in colours the file does not store, and so is
+// the robot face of the example photos (colours 48-254 in its photo area); their
+// output files are pinned as they are, so their pictures are told as they stand.
+TEST(CleanScripts, ExamplesAndTheGoldenTournamentDrawOnlyWhatTheyKeepOnPurpose) {
     struct Example {
         const char* program;
         std::string folder;
@@ -529,14 +630,30 @@ TEST(CleanScripts, ExamplesDrawNoDiagnosticAndTheGoldenTournamentOnlyWhatItsLine
     };
     const std::vector<Example> examples{
         {"enemies", test_data("../../examples/tournament"), "tournament.txt", ""},
-        {"photos", test_data("../../examples/photos"), "photos.txt", ""},
+        {"photos", test_data("../../examples/photos"), "photos.txt",
+         "photos.txt:24: warning: photo 3: picture 'pics/robot_face.pcx' (320 x 200) draws 1657 pixels of the photo "
+         "in colours 48-254 (the first at (70, 124), colour 156): the record stores only colours 0-47 of the "
+         "picture's palette, so the game shows those pixels in colours of its own; draw the portrait in colours "
+         "1-47\n"},
         {"enemies", test_data("enemies/golden"), "tournament.txt",
+         "tournament.txt:9: warning: the ENGLISH tournament picture 'scene.pcx' (320 x 200) draws 50007 pixels in "
+         "colours outside 128-167 (the first at (262, 12), colour 230): the file stores only colours 128-167 of the "
+         "palette, so the game shows those pixels in colours of its own; draw the picture in colours 128-167 (0 and "
+         "255 are transparent)\n"
+         "tournament.txt:21: warning: the GERMAN tournament picture 'portrait.pcx' (140 x 80) draws 3338 pixels in "
+         "colours outside 128-167 (the first at (49, 17), colour 17): the file stores only colours 128-167 of the "
+         "palette, so the game shows those pixels in colours of its own; draw the picture in colours 128-167 (0 and "
+         "255 are transparent)\n" +
          also(32, "OFFENSE ADDITION=4", "OFFENSE", "OFFENSE of enemy 0") +
              also(41, "ENHANCEMENT 10=2", "ENHANCEMENT 1", "ENHANCEMENT 1 of enemy 1") +
              also(42, "WINNINGS MULTIPLIER=1.75", "WINNINGS", "WINNINGS of enemy 1") +
              also(17, "PAGE10=Robot two, page one and ten.", "PAGE1", "page 1 of ending robot 2 in ENGLISH") +
              also(22, "ALL PAGE10=Jeder Roboter, Seite eins und zehn.", "ALL PAGE1",
-                  "page 1 of every ending robot in GERMAN")},
+                  "page 1 of every ending robot in GERMAN") +
+             "tournament.txt:9: warning: the ENGLISH tournament picture 'scene.pcx' (320 x 200) will be shown in the "
+             "colours of 'portrait.pcx' (line 21), the picture loaded last: the file stores one set of colours "
+             "128-167 for all languages, and 13251 pixels of this picture use colours that 'portrait.pcx' gives "
+             "otherwise (the first at (0, 0), colour 128); give all tournament pictures the same colours 128-167\n"},
     };
     for (const Example& example : examples) {
         SCOPED_TRACE(example.folder);
@@ -569,7 +686,7 @@ TEST(CleanScripts, EveryKeywordWithAGoodValueDrawsNoDiagnostic) {
             case ValueKind::real:
                 return name + "=1.5e2\n" + name + "=-.25\n";
             case ValueKind::text:
-                return name + "=" + (name == "TOURNAMENT PIC" ? "pic.pcx" : "Text") + "\n";
+                return name + "=" + (name == "TOURNAMENT PIC" ? "title.pcx" : "Text") + "\n";
             case ValueKind::word: {
                 std::string lines;
                 for (const std::string_view word : keyword.words) lines += name + "=" + std::string(word) + "\n";
@@ -578,7 +695,7 @@ TEST(CleanScripts, EveryKeywordWithAGoodValueDrawsNoDiagnostic) {
         }
         return std::string();
     };
-    std::string tournament = "TOURNAMENT PIC=pic.pcx\n";
+    std::string tournament = "TOURNAMENT PIC=title.pcx\n";
     int enemy = 0;
     for (const enemies::Keyword& keyword : enemies::keyword_table) {
         if (keyword.text == "ENEMY=") {

@@ -176,9 +176,15 @@ TEST_F(PreviewRun, FailedRunWritesNoPreview) {
 // written is a fatal error naming it, and the PhotoFile is not written either.
 TEST_F(PreviewRun, PreviewFolderIsMadeWithItsParentsOrTheRunFails) {
     write_file(dir_.file("s.txt"), "PHOTO NUMBER=0\nFILENAME=" + dir_.file("dot.pcx") + "\n");
+    // The dot's palette makes colour 0 white, which the photo area's background uses.
+    const std::string white_background =
+        dir_.file("s.txt") + ":2: warning: photo 0: picture '" + dir_.file("dot.pcx") +
+        "' (320 x 200) gives colour 0 a colour that is not black (red 63, green 63, blue 63 of 63) and draws 11199 "
+        "pixels in it (the first at (0, 120)): colour 0 is transparent, so those pixels do not show; draw them in "
+        "another colour, or make colour 0 black if they are background\n";
     const ProgramResult made = run_photos({dir_.file("s.txt"), dir_.file("p.dat"), "--preview", dir_.file("new/deeper/")});
     EXPECT_EQ(made.status, 0);
-    EXPECT_EQ(made.output + made.errors, "");
+    EXPECT_EQ(made.output + made.errors, white_background);
     EXPECT_TRUE(std::filesystem::exists(dir_.file("new/deeper/photo-000.png")));
     EXPECT_TRUE(std::filesystem::exists(dir_.file("new/deeper/photos.png")));
     std::filesystem::remove(dir_.file("p.dat"));
@@ -192,7 +198,7 @@ TEST_F(PreviewRun, PreviewFolderIsMadeWithItsParentsOrTheRunFails) {
         const ProgramResult result = run_photos({dir_.file("s.txt"), dir_.file("p.dat"), "--preview", folder});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.output, "");
-        EXPECT_EQ(result.errors, "photos: error: " + message + "\n");
+        EXPECT_EQ(result.errors, white_background + "photos: error: " + message + "\n");
         EXPECT_FALSE(std::filesystem::exists(dir_.file("p.dat")));
     }
 
@@ -201,7 +207,9 @@ TEST_F(PreviewRun, PreviewFolderIsMadeWithItsParentsOrTheRunFails) {
     const ProgramResult result = run_photos({dir_.file("s.txt"), dir_.file("p.dat"), "--preview", dir_.file("view")});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors.rfind("photos: error: cannot write '" + dir_.file("view") + "/photo-000.png': ", 0), 0u)
+    EXPECT_EQ(result.errors.rfind(white_background + "photos: error: cannot write '" + dir_.file("view") +
+                                      "/photo-000.png': ", 0),
+              0u)
         << result.errors;
     EXPECT_FALSE(std::filesystem::exists(dir_.file("p.dat")));
 }

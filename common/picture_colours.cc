@@ -1,0 +1,163 @@
+#include "common/picture_colours.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "common/diagnostics.h"
+
+namespace corvanta {
+namespace {
+
+// PNG: the signature, then the IHDR chunk (length, type) with the width and
+// height as big-endian 32-bit numbers.
+constexpr std::array<std::uint8_t, 8> png_signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t png_width_offset = 16;
+constexpr std::size_t png_height_offset = 20;
+// PCX: xmin, ymin, xmax, ymax as little-endian 16-bit numbers; the size is
+// computed in 16 bits, as the loader does.
+constexpr std::size_t pcx_corners_offset = 4;
+constexpr std::size_t header_bytes = 24;
+
+std::uint32_t big_endian_32(const std::array<std::uint8_t, header_bytes>& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+           bytes[at + 3];
+}
+
+std::int16_t pcx_field(const std::array<std::uint8_t, header_bytes>& bytes, std::size_t field) {
+    const std::size_t at = pcx_corners_offset + 2 * field;
+    return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+// The part of `area` on the canvas, as left, top, right and bottom edges (the
+// right and bottom ones just past it).
+std::array<int, 4> on_canvas(const CanvasArea& area) {
+    const int left = std::clamp(area.left, 0, canvas_width);
+    const int top = std::clamp(area.top, 0, canvas_height);
+    return {left, top, std::clamp(area.left + area.width, left, canvas_width),
+            std::clamp(area.top + area.height, top, canvas_height)};
+}
+
+int clamp_to_int(std::uint32_t value) {
+    return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+std::optional<PictureSize> read_picture_size(const std::string& path) {
+    std::array<std::uint8_t, header_bytes> bytes{};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    if (got != bytes.size()) return std::nullopt;
+    if (std::equal(png_signature.begin(), png_signature.end(), bytes.begin())) {
+        return PictureSize{clamp_to_int(big_endian_32(bytes, png_width_offset)),
+                           clamp_to_int(big_endian_32(bytes, png_height_offset))};
+    }
+    const auto width = static_cast<std::int16_t>(pcx_field(bytes, 2) - pcx_field(bytes, 0) + 1);
+    const auto height = static_cast<std::int16_t>(pcx_field(bytes, 3) - pcx_field(bytes, 1) + 1);
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return PictureSize{width, height};
+}
+
+CanvasArea covered_area(const CanvasArea& area, PictureSize size) {
+    const int right = std::min(area.left + area.width, size.width);
+    const int bottom = std::min(area.top + area.height, size.height);
+    return {area.left, area.top, std::max(right - area.left, 0), std::max(bottom - area.top, 0)};
+}
+
+CanvasArea stored_area(const Sprite& sprite, int x0, int y0) {
+    if (!sprite.has_data() || sprite.width <= 0 || sprite.height <= 0) return {0, 0, 0, 0};
+    const int left = x0 + sprite.x;
+    const int top = y0 + sprite.y;
+    const int right = std::min(left + sprite.width + 1, canvas_width);
+    const int bottom = std::min(top + sprite.height + 1, canvas_height);
+    return {left, top, right - left, bottom - top};
+}
+
+FoundPixels count_pixels(const Canvas& canvas, const CanvasArea& area, int first, int last) {
+    FoundPixels found;
+    const auto [left, top, right, bottom] = on_canvas(area);
+    // v - first, taken unsigned, is at most last - first exactly for first..last.
+    const auto span = static_cast<unsigned>(last - first);
+    const auto in_range = [&](std::uint8_t v) { return static_cast<unsigned>(v - first) <= span; };
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* row = canvas.data() + static_cast<std::ptrdiff_t>(y) * canvas_width;
+        int in_row = 0;
+        for (int x = left; x < right; ++x) in_row += in_range(row[x]);
+        if (in_row > 0 && found.count == 0) {
+            int x = left;
+            while (!in_range(row[x])) ++x;
+            found.x = x;
+            found.y = y;
+            found.colour = row[x];
+        }
+        found.count += in_row;
+    }
+    return found;
+}
+
+ColourCensus::ColourCensus(const Canvas& canvas, const CanvasArea& area) {
+    first_.fill(std::numeric_limits<int>::max());
+    const auto [left, top, right, bottom] = on_canvas(area);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const int at = y * canvas_width + x;
+            const std::uint8_t colour = canvas[static_cast<std::size_t>(at)];
+            if (count_[colour]++ == 0) first_[colour] = at;
+        }
+    }
+}
+
+ColourCensus::Found ColourCensus::in_range(int first, int last) const {
+    Found found;
+    int at = std::numeric_limits<int>::max();
+    for (int colour = std::max(first, 0); colour <= std::min(last, 255); ++colour) {
+        const auto c = static_cast<std::size_t>(colour);
+        found.count += count_[c];
+        if (count_[c] > 0 && first_[c] < at) {
+            at = first_[c];
+            found.colour = static_cast<std::uint8_t>(colour);
+        }
+    }
+    if (found.count > 0) {
+        found.x = at % canvas_width;
+        found.y = at / canvas_width;
+    }
+    return found;
+}
+
+ColourCensus::Found ColourCensus::opaque_outside(int first, int last) const {
+    const Found below = in_range(1, first - 1);
+    const Found above = in_range(last + 1, 254);
+    if (below.count == 0) return above;
+    if (above.count == 0) return below;
+    Found both = (below.y * canvas_width + below.x < above.y * canvas_width + above.x) ? below : above;
+    both.count = below.count + above.count;
+    return both;
+}
+
+std::string picture_with_size(std::string_view name, const std::optional<PictureSize>& size) {
+    std::string text = quoted(name);
+    if (size) text += " (" + std::to_string(size->width) + " x " + std::to_string(size->height) + ")";
+    return text;
+}
+
+std::string first_pixel(const FoundPixels& found, bool with_colour) {
+    const std::string place = "(" + std::to_string(found.x) + ", " + std::to_string(found.y) + ")" +
+                              (with_colour ? ", colour " + std::to_string(found.colour) : "");
+    return found.count == 1 ? "(at " + place + ")" : "(the first at " + place + ")";
+}
+
+std::string colour_zero_problem(const Palette& palette, const FoundPixels& found, std::string_view whose) {
+    if (found.count == 0 || is_black(palette, 0)) return {};
+    const bool one = found.count == 1;
+    return std::string(whose) + " gives colour 0 a colour that is not black (red " + std::to_string(palette[0]) +
+           ", green " + std::to_string(palette[1]) + ", blue " + std::to_string(palette[2]) + " of 63) and draws " +
+           (one ? "1 pixel" : std::to_string(found.count) + " pixels") + " in it " + first_pixel(found) +
+           ": colour 0 is transparent, so " + (one ? "that pixel does" : "those pixels do") +
+           " not show; draw them in another colour, or make colour 0 black if they are background";
+}
+
+}  // namespace corvanta
