@@ -614,9 +614,9 @@ TEST_P(Diagnostic, FailsUnderStrict) {
 
 // The golden tournament keeps, on purpose, every line that sets more than it
 // names: each is told once, with the place it leaves changed. Its pictures are
-// what an ordinary converter makes, in colours the file does not store, and so is
-// the robot face of the example photos (colours 48-254 in its photo area); their
-// output files are pinned as they are, so their pictures are told as they stand.
+// what an ordinary converter makes, in colours the file does not store; its
+// output file is pinned as it is, so its pictures are told as they stand. The
+// examples are clean.
 TEST(CleanScripts, ExamplesAndTheGoldenTournamentDrawOnlyWhatTheyKeepOnPurpose) {
     struct Example {
         const char* program;
@@ -630,11 +630,7 @@ TEST(CleanScripts, ExamplesAndTheGoldenTournamentDrawOnlyWhatTheyKeepOnPurpose) 
     };
     const std::vector<Example> examples{
         {"enemies", test_data("../../examples/tournament"), "tournament.txt", ""},
-        {"photos", test_data("../../examples/photos"), "photos.txt",
-         "photos.txt:24: warning: photo 3: picture 'pics/robot_face.pcx' (320 x 200) draws 1657 pixels of the photo "
-         "in colours 48-254 (the first at (70, 124), colour 156): the record stores only colours 0-47 of the "
-         "picture's palette, so the game shows those pixels in colours of its own; draw the portrait in colours "
-         "1-47\n"},
+        {"photos", test_data("../../examples/photos"), "photos.txt", ""},
         {"enemies", test_data("enemies/golden"), "tournament.txt",
          "tournament.txt:9: warning: the ENGLISH tournament picture 'scene.pcx' (320 x 200) draws 50007 pixels in "
          "colours outside 128-167 (the first at (262, 12), colour 230): the file stores only colours 128-167 of the "
