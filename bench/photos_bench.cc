@@ -78,25 +78,24 @@ const Workspace& workspace() {
     return instance;
 }
 
-// The whole program as a user runs it: script, 200 pictures, one committed PhotoFile.
-void BM_Photos200Pictures(benchmark::State& state) {
-    const std::vector<std::string> args = {workspace().file("photos.txt"), workspace().file("photos.dat")};
+// The whole program as a user runs it with `args`, each run over the 200 photos.
+void run_photos_program(benchmark::State& state, const std::vector<std::string>& args) {
     for (auto _ : state) {
         const corvanta::ProgramResult result = corvanta::run_captured(corvanta::photos::program, args);
         if (result.status != 0) state.SkipWithError("the compile failed");
     }
     state.SetItemsProcessed(state.iterations() * photo_count);
 }
+
+// Script, 200 pictures, one committed PhotoFile.
+void BM_Photos200Pictures(benchmark::State& state) {
+    run_photos_program(state, {workspace().file("photos.txt"), workspace().file("photos.dat")});
+}
 BENCHMARK(BM_Photos200Pictures)->Unit(benchmark::kMillisecond);
 
 // The same with the pictures' indexed PNG conversions (the same output bytes).
 void BM_Photos200IndexedPngPictures(benchmark::State& state) {
-    const std::vector<std::string> args = {workspace().file("photos-png.txt"), workspace().file("photos-png.dat")};
-    for (auto _ : state) {
-        const corvanta::ProgramResult result = corvanta::run_captured(corvanta::photos::program, args);
-        if (result.status != 0) state.SkipWithError("the compile failed");
-    }
-    state.SetItemsProcessed(state.iterations() * photo_count);
+    run_photos_program(state, {workspace().file("photos-png.txt"), workspace().file("photos-png.dat")});
 }
 BENCHMARK(BM_Photos200IndexedPngPictures)->Unit(benchmark::kMillisecond);
 
@@ -119,13 +118,8 @@ BENCHMARK(BM_Photos200PicturesInMemory)->Unit(benchmark::kMillisecond);
 // For comparison: the same run with previews (200 indexed PNGs and the contact
 // sheet, each committed as its own file).
 void BM_Photos200PicturesWithPreviews(benchmark::State& state) {
-    const std::vector<std::string> args = {workspace().file("photos.txt"), workspace().file("photos.dat"),
-                                           "--preview", workspace().file("preview")};
-    for (auto _ : state) {
-        const corvanta::ProgramResult result = corvanta::run_captured(corvanta::photos::program, args);
-        if (result.status != 0) state.SkipWithError("the compile failed");
-    }
-    state.SetItemsProcessed(state.iterations() * photo_count);
+    run_photos_program(state, {workspace().file("photos.txt"), workspace().file("photos.dat"), "--preview",
+                               workspace().file("preview")});
 }
 BENCHMARK(BM_Photos200PicturesWithPreviews)->Unit(benchmark::kMillisecond);
 
