@@ -1,6 +1,6 @@
 // Times the compilers against a floor on the workloads of make_workloads.
 //
-//   compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT ratio NAME=TARGET...
+//   compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT ratio NAME=TARGET[@cpu]...
 //   compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT shape ITEM NAME...
 //
 // Each workload is run in its folder under ROOT as its workload.txt says, with
@@ -13,7 +13,9 @@
 // "ratio" prints, per workload, the median wall time of each and the median of
 // the pairwise ratios product / floor, against the target given after "="; and
 // the median processor time (user and system) of each, which the waits for the
-// disk do not blur, with the median of their pairwise ratios.
+// disk do not blur, with the median of their pairwise ratios. A target written
+// NAME=TARGET@cpu holds for the processor times' ratio instead: for a floor that
+// does not flush its output to disk as the compilers do.
 // "shape" prints, per workload, the same medians and the processor time per ITEM
 // beyond the first workload (the base, normally one of size 0):
 // (t(N) - t(base)) / N, N being the number at the end of the workload's name.
@@ -204,13 +206,14 @@ int ratio_table(const Settings& settings, const std::vector<std::string>& specs)
         if (equals == std::string::npos) die("expected NAME=TARGET, got " + spec);
         const Workload workload = read_workload(settings.root, spec.substr(0, equals));
         const double target = std::atof(spec.c_str() + equals + 1);
+        const bool on_processor = spec.ends_with("@cpu");
         const Timing timing = time_workload(settings, workload);
-        const bool met = timing.ratio <= target;
+        const bool met = (on_processor ? timing.processor_ratio : timing.ratio) <= target;
         if (!met) ++missed;
         print_timing(workload.name, timing);
         std::printf(" %8.2fx", target);
         print_processor(timing);
-        std::printf("%s\n", met ? "" : "  (target missed)");
+        std::printf("%s%s\n", on_processor ? "  (target on the cpu ratio)" : "", met ? "" : "  (target missed)");
         std::fflush(stdout);
     }
     return missed;
@@ -248,7 +251,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() < 5 || settings.pairs < 1) {
         std::fprintf(stderr,
-                     "usage: compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT ratio NAME=TARGET...\n"
+                     "usage: compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT ratio NAME=TARGET[@cpu]...\n"
                      "       compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT shape ITEM NAME...\n");
         return 2;
     }
