@@ -1,6 +1,8 @@
-// The shared toolkit's hot paths on a full-screen picture: decoding a 320 x 200
-// PCX file (from memory, only its photo area, and from the file) and cutting its
-// sprite; and reading a script's lines.
+// The shared toolkit's hot paths on a full-screen picture: the PCX decoder itself
+// (from memory, whole and only its photo area); loading a picture the way the
+// compilers do, through load_picture, from the PCX file and from its indexed PNG
+// conversion; reducing a true-colour photo area to the 47 photo colours; cutting
+// a sprite; and reading a script's lines.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -10,9 +12,13 @@
 #include <vector>
 
 #include "common/canvas.h"
+#include "common/colour_reduction.h"
 #include "common/pcx.h"
+#include "common/picture.h"
 #include "common/script_reader.h"
 #include "common/sprite.h"
+#include "tests/support/png_pictures.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -53,23 +59,72 @@ void BM_DecodePcxPhotoAreaFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePcxPhotoAreaFromMemory)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadPcxFromFile(benchmark::State& state) {
+// The picture and its indexed PNG conversion as files, made once.
+class PictureFiles {
+public:
+    PictureFiles() {
+        corvanta::testing::write_file(dir_.path() / "scene.pcx", read_picture());
+        corvanta::testing::write_file(dir_.path() / "scene.png", corvanta::testing::pcx_as_png(read_picture()));
+    }
+    std::string file(const char* name) const { return dir_.file(name); }
+
+private:
+    corvanta::testing::TempDir dir_;
+};
+
+const PictureFiles& picture_files() {
+    static const PictureFiles instance;
+    return instance;
+}
+
+// What a compiler does with a picture a script names: load_picture on the file,
+// the whole screen (a tournament picture) or the photo area (a photo). Arguments:
+// 0 the PCX, 1 its indexed PNG conversion; 0 the whole screen, 1 the photo area.
+void BM_LoadPictureFromFile(benchmark::State& state) {
+    const std::string path = picture_files().file(state.range(0) == 0 ? "scene.pcx" : "scene.png");
+    const corvanta::CanvasArea area = state.range(1) == 0 ? corvanta::CanvasArea{} : corvanta::CanvasArea{0, 120, 140, 80};
     corvanta::Canvas canvas;
     corvanta::Palette palette;
     for (auto _ : state) {
-        if (corvanta::load_pcx(picture_path, &canvas, &palette) == corvanta::PcxResult::cannot_open) {
-            state.SkipWithError("cannot open the picture");
+        if (!corvanta::load_picture(path, &canvas, &palette, area).ok()) {
+            state.SkipWithError("the picture did not load");
             break;
         }
         benchmark::DoNotOptimize(canvas.data());
         benchmark::ClobberMemory();
     }
+    state.SetLabel(state.range(0) == 0 ? "pcx" : "indexed png");
 }
-BENCHMARK(BM_LoadPcxFromFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadPictureFromFile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// A true-colour photo's area reduced to colours 1 to 47, as the photo compiler
+// does (with and without dithering); the first reduction also loads libimagequant.
+void BM_ReduceTrueColourPhotoArea(benchmark::State& state) {
+    corvanta::TrueColourPicture picture;
+    picture.width = corvanta::canvas_width;
+    picture.height = corvanta::canvas_height;
+    picture.rgba = corvanta::testing::gradient_portrait_rgba();
+    const corvanta::TrueColourPicture* pictures[] = {&picture};
+    corvanta::Canvas canvas{};
+    corvanta::Canvas* canvases[] = {&canvas};
+    corvanta::Palette palette{};
+    const corvanta::CanvasArea photo_area{0, 120, 140, 80};
+    const corvanta::ReductionSettings settings{1, 47, state.range(0) != 0};
+    for (auto _ : state) {
+        if (!corvanta::reduce_colours(pictures, canvases, photo_area, settings, palette).ok) {
+            state.SkipWithError("libimagequant could not be loaded");
+            break;
+        }
+        benchmark::DoNotOptimize(canvas.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(state.range(0) != 0 ? "dithered" : "not dithered");
+}
+BENCHMARK(BM_ReduceTrueColourPhotoArea)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_CutSpriteFromFullCanvas(benchmark::State& state) {
     corvanta::Canvas canvas;
-    corvanta::decode_pcx(read_picture(), &canvas, nullptr);
+    corvanta::decode_picture(read_picture(), &canvas, nullptr);
     corvanta::Sprite sprite;
     for (auto _ : state) {
         sprite.cut(canvas, 0, 0, corvanta::canvas_width, corvanta::canvas_height, "magick_320x200_scene.pcx");

@@ -1,17 +1,21 @@
-// Times the compilers against the I/O floor on the workloads of make_workloads.
+// Times the compilers against a floor on the workloads of make_workloads.
 //
-//   compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT ratio NAME=TARGET...
+//   compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT ratio NAME=TARGET[@cpu]...
 //   compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT shape ITEM NAME...
 //
 // Each workload is run in its folder under ROOT as its workload.txt says, with
-// the compiler from BIN_DIR, and so is the floor program on the same inputs and
-// the same output size. The two alternate run by run (which goes first changes
-// from pair to pair) after a few warm-up runs of each.
+// the compiler from BIN_DIR, and so is the floor program: IO_FLOOR on the same
+// inputs and the same output size, or the program and arguments the workload's
+// "floor" and "floor-args" lines name (a bare name is looked for beside
+// IO_FLOOR, then on the PATH). The two alternate run by run (which goes first
+// changes from pair to pair) after a few warm-up runs of each.
 //
 // "ratio" prints, per workload, the median wall time of each and the median of
 // the pairwise ratios product / floor, against the target given after "="; and
 // the median processor time (user and system) of each, which the waits for the
-// disk do not blur.
+// disk do not blur, with the median of their pairwise ratios. A target written
+// NAME=TARGET@cpu holds for the processor times' ratio instead: for a floor that
+// does not flush its output to disk as the compilers do.
 // "shape" prints, per workload, the same medians and the processor time per ITEM
 // beyond the first workload (the base, normally one of size 0):
 // (t(N) - t(base)) / N, N being the number at the end of the workload's name.
@@ -47,6 +51,8 @@ struct Workload {
     std::vector<std::string> args;
     std::string output;
     std::vector<std::string> inputs;
+    std::string floor;                    // empty: IO_FLOOR
+    std::vector<std::string> floor_args;  // empty: OUTPUT BYTES INPUT...
 };
 
 Workload read_workload(const std::string& root, const std::string& name) {
@@ -63,8 +69,9 @@ Workload read_workload(const std::string& root, const std::string& name) {
         if (key == "program") words >> workload.program;
         if (key == "output") words >> workload.output;
         if (key == "input") words >> word, workload.inputs.push_back(word);
-        if (key == "args") {
-            while (words >> word) workload.args.push_back(word);
+        if (key == "floor") words >> workload.floor;
+        if (key == "args" || key == "floor-args") {
+            while (words >> word) (key == "args" ? workload.args : workload.floor_args).push_back(word);
         }
     }
     if (workload.program.empty() || workload.output.empty()) die("incomplete workload " + name);
@@ -88,7 +95,7 @@ RunTime run(const std::string& directory, const std::vector<std::string>& argv) 
         const int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) ::dup2(null, STDOUT_FILENO);
         if (::chdir(directory.c_str()) != 0) _exit(126);
-        ::execv(pointers[0], pointers.data());
+        ::execvp(pointers[0], pointers.data());
         _exit(127);
     }
     int status = 0;
@@ -116,6 +123,7 @@ struct Timing {
     double ratio = 0;  // median of the pairwise ratios of wall times
     double product_processor = 0;  // median processor seconds
     double floor_processor = 0;
+    double processor_ratio = 0;  // median of the pairwise ratios of processor times
 };
 
 struct Settings {
@@ -134,12 +142,21 @@ Timing time_workload(const Settings& settings, const Workload& workload) {
     struct stat info;
     const std::string output = workload.directory + "/" + workload.output;
     if (::stat(output.c_str(), &info) != 0) die("no output " + output);
-    std::vector<std::string> floor{settings.io_floor, "floor-" + workload.output,
-                                   std::to_string(static_cast<long long>(info.st_size))};
-    floor.insert(floor.end(), workload.inputs.begin(), workload.inputs.end());
+    std::vector<std::string> floor{settings.io_floor};
+    if (!workload.floor.empty()) {
+        const std::filesystem::path beside = std::filesystem::path(settings.io_floor).parent_path() / workload.floor;
+        floor = {workload.floor.find('/') == std::string::npos && std::filesystem::exists(beside) ? beside.string()
+                                                                                                 : workload.floor};
+    }
+    if (workload.floor_args.empty()) {
+        floor.insert(floor.end(), {"floor-" + workload.output, std::to_string(static_cast<long long>(info.st_size))});
+        floor.insert(floor.end(), workload.inputs.begin(), workload.inputs.end());
+    } else {
+        floor.insert(floor.end(), workload.floor_args.begin(), workload.floor_args.end());
+    }
     for (int i = 0; i < settings.warmup; ++i) run(workload.directory, floor);
 
-    std::vector<double> products, floors, ratios, product_processors, floor_processors;
+    std::vector<double> products, floors, ratios, product_processors, floor_processors, processor_ratios;
     for (int i = 0; i < settings.pairs; ++i) {
         RunTime p, f;
         if (i % 2 == 0) {
@@ -154,9 +171,11 @@ Timing time_workload(const Settings& settings, const Workload& workload) {
         ratios.push_back(p.wall / f.wall);
         product_processors.push_back(p.processor);
         floor_processors.push_back(f.processor);
+        processor_ratios.push_back(f.processor > 0 ? p.processor / f.processor : 0);
     }
     std::remove((workload.directory + "/floor-" + workload.output).c_str());
-    return {median(products), median(floors), median(ratios), median(product_processors), median(floor_processors)};
+    return {median(products),           median(floors),           median(ratios),
+            median(product_processors), median(floor_processors), median(processor_ratios)};
 }
 
 int trailing_number(const std::string& name) {
@@ -167,15 +186,16 @@ int trailing_number(const std::string& name) {
 
 // Columns: wall times, their ratio and target, then processor times.
 void print_header(const char* last, const std::string& extra = "") {
-    std::printf("%-18s %10s %10s %14s %9s   %12s %12s   %s\n", "workload", "product", "I/O floor", "product/floor",
-                last, "product cpu", "floor cpu", extra.c_str());
+    std::printf("%-18s %10s %10s %14s %9s   %12s %12s %10s   %s\n", "workload", "product", "floor", "product/floor",
+                last, "product cpu", "floor cpu", "cpu ratio", extra.c_str());
 }
 void print_timing(const std::string& name, const Timing& timing) {
     std::printf("%-18s %7.2f ms %7.2f ms %13.2fx", name.c_str(), timing.product * 1e3, timing.floor * 1e3,
                 timing.ratio);
 }
 void print_processor(const Timing& timing) {
-    std::printf("   %9.2f ms %9.2f ms", timing.product_processor * 1e3, timing.floor_processor * 1e3);
+    std::printf("   %9.2f ms %9.2f ms %9.2fx", timing.product_processor * 1e3, timing.floor_processor * 1e3,
+                timing.processor_ratio);
 }
 
 int ratio_table(const Settings& settings, const std::vector<std::string>& specs) {
@@ -186,13 +206,14 @@ int ratio_table(const Settings& settings, const std::vector<std::string>& specs)
         if (equals == std::string::npos) die("expected NAME=TARGET, got " + spec);
         const Workload workload = read_workload(settings.root, spec.substr(0, equals));
         const double target = std::atof(spec.c_str() + equals + 1);
+        const bool on_processor = spec.ends_with("@cpu");
         const Timing timing = time_workload(settings, workload);
-        const bool met = timing.ratio <= target;
+        const bool met = (on_processor ? timing.processor_ratio : timing.ratio) <= target;
         if (!met) ++missed;
         print_timing(workload.name, timing);
         std::printf(" %8.2fx", target);
         print_processor(timing);
-        std::printf("%s\n", met ? "" : "  (target missed)");
+        std::printf("%s%s\n", on_processor ? "  (target on the cpu ratio)" : "", met ? "" : "  (target missed)");
         std::fflush(stdout);
     }
     return missed;
@@ -230,7 +251,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() < 5 || settings.pairs < 1) {
         std::fprintf(stderr,
-                     "usage: compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT ratio NAME=TARGET...\n"
+                     "usage: compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT ratio NAME=TARGET[@cpu]...\n"
                      "       compare_runs [--pairs N] [--warmup N] BIN_DIR IO_FLOOR ROOT shape ITEM NAME...\n");
         return 2;
     }

@@ -1,15 +1,22 @@
 // Writes the workloads of bench/run into one directory, the same bytes on every
-// run and every machine (integer arithmetic only):
+// run and every machine (integer arithmetic only; PNG files are written with the
+// project's own writer, common/png_encode, at libpng's default settings):
 //
 //   pics/                 200 photo pictures and three title pictures: 320 x 200
 //                         PCX files drawn with dithered gradients and texture, so
-//                         that run-length coding barely shrinks them
+//                         that run-length coding barely shrinks them; each photo
+//                         picture also as an indexed PNG (the same indices and
+//                         palette bytes: it compiles to the same output); and a
+//                         true-colour photo, a 320 x 200 RGBA PNG with a grainy
+//                         portrait in the photo area, transparent elsewhere
 //   tournament-N/         a tournament of N enemies (N = 0, 1, 10, 50, 199) in
 //                         three languages, every pilot keyword with three quotes
 //                         per enemy, all 330 page texts and three pictures
 //   tournament-small/     8 enemies, one language and one picture
 //   photos-N/             N photos (N = 0, 1, 10, 20, 50, 200), each from its own
 //                         picture
+//   photos-png-200/       photos-200 from the indexed PNG pictures
+//   photo-truecolour/     one photo from the true-colour picture
 //
 // Each workload folder holds a workload.txt that says how the compiler is run
 // there and which files it reads and writes, for the timing runner and the I/O
@@ -21,15 +28,24 @@
 //   input tournament.txt
 //   ...
 //
+// and, for a workload compared with something other than the I/O floor,
+//
+//   floor png_floor           the program (beside io_floor, else on the PATH)
+//   floor-args ARGUMENTS      its arguments, when not OUTPUT BYTES INPUT...
+//
 // A tournament folder holds english.txt, the robot names as a text list;
 // bench/run turns it into english.dat with make-language-file.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "common/png_encode.h"
 
 namespace {
 
@@ -81,6 +97,14 @@ constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 
 // sixteenths.
 int dither(int level, int x, int y) { return (level + bayer[y & 3][x & 3]) >> 4; }
 
+// A picture's 256 colours, 8 bits per component, from its seed.
+std::vector<std::uint8_t> make_palette(std::uint32_t seed) {
+    std::vector<std::uint8_t> palette;
+    Random random(seed);
+    for (int i = 0; i < 768; ++i) palette.push_back(static_cast<std::uint8_t>((i / 3 + random.below(24)) & 0xFF));
+    return palette;
+}
+
 // A run-length encoded 8-bit, single-plane PCX file as common painting programs
 // write it: runs never cross a row, pixels of 192 and more always come as runs.
 std::vector<std::uint8_t> encode_pcx(const Pixels& pixels, std::uint32_t palette_seed) {
@@ -111,8 +135,19 @@ std::vector<std::uint8_t> encode_pcx(const Pixels& pixels, std::uint32_t palette
         }
     }
     file.push_back(12);  // palette marker
-    Random random(palette_seed);
-    for (int i = 0; i < 768; ++i) file.push_back(static_cast<std::uint8_t>((i / 3 + random.below(24)) & 0xFF));
+    const std::vector<std::uint8_t> palette = make_palette(palette_seed);
+    file.insert(file.end(), palette.begin(), palette.end());
+    return file;
+}
+
+// The same picture as an 8-bit indexed PNG: the same indices, and the palette's
+// bytes as the PCX holds them (the compilers keep the top 6 bits of either).
+std::vector<std::uint8_t> encode_png(const Pixels& pixels, std::uint32_t palette_seed) {
+    std::vector<std::uint8_t> file = corvanta::encode_indexed_png(width, height, pixels, make_palette(palette_seed));
+    if (file.empty()) {
+        std::fprintf(stderr, "make_workloads: libpng could not write a picture\n");
+        std::exit(1);
+    }
     return file;
 }
 
@@ -161,12 +196,57 @@ void draw_portrait(Pixels& pixels, int n) {
     }
 }
 
-std::vector<std::uint8_t> photo_picture(int n) {
+Pixels photo_pixels(int n) {
     Pixels pixels(static_cast<std::size_t>(width) * height, 0);
     draw_scene(pixels, n, 0, 0, width, photo_area_top);
     draw_scene(pixels, n + 1000, photo_area_width, photo_area_top, width, height);
     draw_portrait(pixels, n);
-    return encode_pcx(pixels, static_cast<std::uint32_t>(n));
+    return pixels;
+}
+
+// A true-colour photo as a camera gives one, cut to the photo area: a portrait
+// lit from the upper left over a blurred background gradient, every pixel with
+// some grain, so that hardly two pixels have the same colour. Outside the photo
+// area it is transparent (alpha 0), so that a quantizer given the whole picture
+// reduces the same pixels as the photo compiler.
+std::vector<std::uint8_t> true_colour_photo() {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 0);
+    Random random(4242);
+    constexpr int cx = 70, cy = photo_area_top + 36, rx = 30, ry = 36;
+    for (int y = photo_area_top; y < height; ++y) {
+        for (int x = 0; x < photo_area_width; ++x) {
+            const int v = y - photo_area_top;
+            int r = 40 + x / 2, g = 60 + v, b = 140 + x / 4 - v / 3;  // background
+            const int dx = x - cx, dy = y - cy;
+            if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry) {
+                // Skin, brighter towards the light; hair on the upper third.
+                const int light = 255 - (std::abs(dx + 14) + std::abs(dy + 16)) * 2;
+                r = light;
+                g = light * 3 / 4;
+                b = light * 3 / 5;
+                if (dy < -ry / 3) {
+                    r = 70 + dx / 2;
+                    g = 45 + dy / 4;
+                    b = 30;
+                }
+            } else if (y > cy + ry - 8 && dx * dx < (y - cy) * (y - cy) * 3 / 2 + 300) {
+                r = 30 + v / 2;  // a jacket
+                g = 50 + x / 6;
+                b = 110 + v;
+            }
+            std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4];
+            const int grain[3] = {random.below(17) - 8, random.below(17) - 8, random.below(17) - 8};
+            const int colour[3] = {r, g, b};
+            for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>(std::clamp(colour[c] + grain[c], 0, 255));
+            pixel[3] = 255;
+        }
+    }
+    std::vector<std::uint8_t> file = corvanta::encode_rgba_png(width, height, rgba);
+    if (file.empty()) {
+        std::fprintf(stderr, "make_workloads: libpng could not write a picture\n");
+        std::exit(1);
+    }
+    return file;
 }
 
 // A title picture: a scene over the whole screen inside a transparent frame.
@@ -277,11 +357,15 @@ struct Workload {
     std::string args;
     std::string output;
     std::vector<std::string> inputs;
+    std::string floor = {};       // empty: io_floor
+    std::string floor_args = {};  // empty: OUTPUT BYTES INPUT...
 };
 
 void write_workload(const fs::path& root, const Workload& workload) {
     std::string text = "program " + workload.program + "\nargs " + workload.args + "\noutput " + workload.output + "\n";
     for (const std::string& input : workload.inputs) text += "input " + input + "\n";
+    if (!workload.floor.empty()) text += "floor " + workload.floor + "\n";
+    if (!workload.floor_args.empty()) text += "floor-args " + workload.floor_args + "\n";
     write_text(root / workload.name / "workload.txt", text);
 }
 
@@ -299,24 +383,47 @@ void make_tournament(const fs::path& root, const std::string& name, int enemies,
     write_workload(root, workload);
 }
 
-std::string photo_picture_name(int n) {
+std::string photo_picture_name(int n, const char* extension = "pcx") {
     char name[32];
-    std::snprintf(name, sizeof name, "photo-%03d.pcx", n);
+    std::snprintf(name, sizeof name, "photo-%03d.%s", n, extension);
     return name;
 }
 
-void make_photos(const fs::path& root, int photos) {
-    const std::string name = "photos-" + std::to_string(photos);
+// Photos 0 .. photos - 1 from the PCX pictures, or from their PNG conversions
+// (the workload then has "png-" in its name and is compared with png_floor,
+// which decodes the pictures).
+void make_photos(const fs::path& root, int photos, bool png = false) {
+    const std::string name = std::string("photos-") + (png ? "png-" : "") + std::to_string(photos);
+    const char* extension = png ? "png" : "pcx";
     fs::create_directories(root / name);
     std::string script = "/ Generated photos for the speed benchmark.\nPHOTO PATH=../pics/\n";
     Workload workload{name, "photos", "photos.txt photos.dat", "photos.dat", {"photos.txt"}};
+    if (png) workload.floor = "png_floor";
     for (int n = 0; n < photos; ++n) {
         script += "PHOTO NUMBER=" + std::to_string(n) + "\nSEX=" + (n % 3 ? "MALE" : "FEMALE") +
-                  "\nFILENAME=" + photo_picture_name(n) + "\nX=" + std::to_string(n % 5) + "\nY=-" +
+                  "\nFILENAME=" + photo_picture_name(n, extension) + "\nX=" + std::to_string(n % 5) + "\nY=-" +
                   std::to_string(n % 3) + "\n";
-        workload.inputs.push_back("../pics/" + photo_picture_name(n));
+        workload.inputs.push_back("../pics/" + photo_picture_name(n, extension));
     }
     write_text(root / name / "photos.txt", script);
+    write_workload(root, workload);
+}
+
+// One photo from the true-colour picture, compared with pngquant reducing the
+// same picture at the photo compiler's settings: 47 colours for the opaque
+// pixels and one for the transparent ones, speed 4, components kept to 6 bits
+// (posterize 2), full Floyd-Steinberg dithering.
+void make_true_colour_photo(const fs::path& root) {
+    const std::string name = "photo-truecolour";
+    fs::create_directories(root / name);
+    write_text(root / name / "photos.txt",
+               "/ A true-colour photo for the speed benchmark.\nPHOTO NUMBER=0\nSEX=FEMALE\n"
+               "FILENAME=../pics/truecolour-photo.png\n");
+    Workload workload{name, "photos", "photos.txt photos.dat", "photos.dat",
+                      {"photos.txt", "../pics/truecolour-photo.png"}};
+    workload.floor = "pngquant";
+    workload.floor_args =
+        "--force --speed 4 --posterize 2 --floyd=1 --output pngquant.png 48 ../pics/truecolour-photo.png";
     write_workload(root, workload);
 }
 
@@ -329,7 +436,12 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
     fs::create_directories(root / "pics");
-    for (int n = 0; n < max_photos; ++n) write_bytes(root / "pics" / photo_picture_name(n), photo_picture(n));
+    for (int n = 0; n < max_photos; ++n) {
+        const Pixels pixels = photo_pixels(n);
+        write_bytes(root / "pics" / photo_picture_name(n), encode_pcx(pixels, static_cast<std::uint32_t>(n)));
+        write_bytes(root / "pics" / photo_picture_name(n, "png"), encode_png(pixels, static_cast<std::uint32_t>(n)));
+    }
+    write_bytes(root / "pics" / "truecolour-photo.png", true_colour_photo());
     for (int n = 0; n < 3; ++n) write_bytes(root / "pics" / title_pictures[n], title_picture(n));
 
     for (const int enemies : {0, 1, 10, 50, max_enemies}) {
@@ -337,5 +449,7 @@ int main(int argc, char** argv) {
     }
     make_tournament(root, "tournament-small", 8, 1, false);
     for (const int photos : {0, 1, 10, 20, 50, max_photos}) make_photos(root, photos);
+    make_photos(root, max_photos, true);
+    make_true_colour_photo(root);
     return 0;
 }

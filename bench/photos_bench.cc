@@ -1,10 +1,11 @@
 // The photo compiler on a full table: 200 photos, each cut from its own 320 x 200
-// PCX picture.
+// PCX picture, or from that picture's indexed PNG conversion.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/cli.h"
@@ -12,6 +13,7 @@
 #include "common/diagnostics.h"
 #include "photos/compiler.h"
 #include "photos/photos.h"
+#include "tests/support/png_pictures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -44,17 +46,25 @@ std::vector<std::uint8_t> picture(int n) {
     return corvanta::testing::encode_pcx(width, height, pixels, palette);
 }
 
-// The pictures and the script, made once in a temporary folder.
+// The pictures and the scripts, made once in a temporary folder: photos.txt
+// names the PCX pictures, photos-png.txt their indexed PNG conversions.
 class Workspace {
 public:
     Workspace() {
         std::ofstream script(dir_.path() / "photos.txt", std::ios::binary);
+        std::ofstream png_script(dir_.path() / "photos-png.txt", std::ios::binary);
         script << "PHOTO PATH=" << dir_.path().string() << "/\n";
+        png_script << "PHOTO PATH=" << dir_.path().string() << "/\n";
         for (int n = 0; n < photo_count; ++n) {
-            const std::string name = "pilot" + std::to_string(n) + ".pcx";
-            corvanta::testing::write_file(dir_.path() / name, picture(n));
-            script << "PHOTO NUMBER=" << n << "\nSEX=" << (n % 3 ? "MALE" : "FEMALE") << "\nFILENAME=" << name
-                   << "\nX=" << n % 5 << "\nY=-" << n % 3 << "\n";
+            const std::string name = "pilot" + std::to_string(n);
+            const std::vector<std::uint8_t> pcx = picture(n);
+            corvanta::testing::write_file(dir_.path() / (name + ".pcx"), pcx);
+            corvanta::testing::write_file(dir_.path() / (name + ".png"), corvanta::testing::pcx_as_png(pcx));
+            const std::string rest = "\nX=" + std::to_string(n % 5) + "\nY=-" + std::to_string(n % 3) + "\n";
+            for (auto [out, extension] : {std::pair{&script, ".pcx"}, std::pair{&png_script, ".png"}}) {
+                *out << "PHOTO NUMBER=" << n << "\nSEX=" << (n % 3 ? "MALE" : "FEMALE") << "\nFILENAME=" << name
+                     << extension << rest;
+            }
         }
     }
     std::string file(const char* name) const { return dir_.file(name); }
@@ -68,16 +78,26 @@ const Workspace& workspace() {
     return instance;
 }
 
-// The whole program as a user runs it: script, 200 pictures, one committed PhotoFile.
-void BM_Photos200Pictures(benchmark::State& state) {
-    const std::vector<std::string> args = {workspace().file("photos.txt"), workspace().file("photos.dat")};
+// The whole program as a user runs it with `args`, each run over the 200 photos.
+void run_photos_program(benchmark::State& state, const std::vector<std::string>& args) {
     for (auto _ : state) {
         const corvanta::ProgramResult result = corvanta::run_captured(corvanta::photos::program, args);
         if (result.status != 0) state.SkipWithError("the compile failed");
     }
     state.SetItemsProcessed(state.iterations() * photo_count);
 }
+
+// Script, 200 pictures, one committed PhotoFile.
+void BM_Photos200Pictures(benchmark::State& state) {
+    run_photos_program(state, {workspace().file("photos.txt"), workspace().file("photos.dat")});
+}
 BENCHMARK(BM_Photos200Pictures)->Unit(benchmark::kMillisecond);
+
+// The same with the pictures' indexed PNG conversions (the same output bytes).
+void BM_Photos200IndexedPngPictures(benchmark::State& state) {
+    run_photos_program(state, {workspace().file("photos-png.txt"), workspace().file("photos-png.dat")});
+}
+BENCHMARK(BM_Photos200IndexedPngPictures)->Unit(benchmark::kMillisecond);
 
 // The compile alone, without the file commit: load, mask, cut, build the image.
 void BM_Photos200PicturesInMemory(benchmark::State& state) {
@@ -98,13 +118,8 @@ BENCHMARK(BM_Photos200PicturesInMemory)->Unit(benchmark::kMillisecond);
 // For comparison: the same run with previews (200 indexed PNGs and the contact
 // sheet, each committed as its own file).
 void BM_Photos200PicturesWithPreviews(benchmark::State& state) {
-    const std::vector<std::string> args = {workspace().file("photos.txt"), workspace().file("photos.dat"),
-                                           "--preview", workspace().file("preview")};
-    for (auto _ : state) {
-        const corvanta::ProgramResult result = corvanta::run_captured(corvanta::photos::program, args);
-        if (result.status != 0) state.SkipWithError("the compile failed");
-    }
-    state.SetItemsProcessed(state.iterations() * photo_count);
+    run_photos_program(state, {workspace().file("photos.txt"), workspace().file("photos.dat"), "--preview",
+                               workspace().file("preview")});
 }
 BENCHMARK(BM_Photos200PicturesWithPreviews)->Unit(benchmark::kMillisecond);
 

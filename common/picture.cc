@@ -174,8 +174,19 @@ void header_size(std::span<const std::uint8_t> head, int& width, int& height) {
     height = static_cast<int>(std::min<std::uint32_t>(be32(header_size_offset + 4), 0x7FFFFFFF));
 }
 
-bool inside(const CanvasArea& area, int x, int y) {
-    return x >= area.left && x < area.left + area.width && y >= area.top && y < area.top + area.height;
+// Copies the pixels of an indexed picture (at the canvas's top-left corner) that
+// lie in `area` into the canvas, a row's span at a time.
+void copy_into_area(const PngRead& read, const CanvasArea& area, Canvas& canvas) {
+    // int64 sums: an area's fields may be anything a caller passes.
+    const std::int64_t left = std::max<std::int64_t>(area.left, 0);
+    const std::int64_t top = std::max<std::int64_t>(area.top, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{area.left} + area.width, read.width);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{area.top} + area.height, read.height);
+    if (left >= right) return;
+    for (std::int64_t y = top; y < bottom; ++y) {
+        std::memcpy(canvas.data() + y * canvas_width + left, read.pixels + y * read.width + left,
+                    static_cast<std::size_t>(right - left));
+    }
 }
 
 // Reads a PNG from `source` (whose first bytes are `head`) into the load's result.
@@ -197,17 +208,7 @@ void load_png(PngSource& source, std::span<const std::uint8_t> head, Canvas* can
     load.width = read.width;
     load.height = read.height;
     if (read.indexed) {
-        if (canvas) {
-            for (int y = 0; y < read.height; ++y) {
-                for (int x = 0; x < read.width; ++x) {
-                    if (inside(area, x, y)) {
-                        (*canvas)[static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x)] =
-                            read.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
-                                        static_cast<std::size_t>(x)];
-                    }
-                }
-            }
-        }
+        if (canvas) copy_into_area(read, area, *canvas);
         if (palette) {
             palette->fill(0);
             for (std::size_t i = 0; i < static_cast<std::size_t>(read.colours) * 3; ++i) {

@@ -32,6 +32,14 @@ png_image describe(int width, int height, png_uint_32 format) {
     return image;
 }
 
+// Pixels that carry their own colours, PNG_IMAGE_PIXEL_CHANNELS(format) bytes each.
+std::vector<std::uint8_t> encode_direct(int width, int height, png_uint_32 format, std::span<const std::uint8_t> pixels) {
+    png_image image = describe(width, height, format);
+    const std::size_t channels = PNG_IMAGE_PIXEL_CHANNELS(format);
+    if (pixels.size() != channels * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
+    return encode(image, pixels.data(), nullptr);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<const std::uint8_t> indices,
@@ -43,9 +51,11 @@ std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<co
 }
 
 std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb) {
-    png_image image = describe(width, height, PNG_FORMAT_RGB);
-    if (rgb.size() != 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
-    return encode(image, rgb.data(), nullptr);
+    return encode_direct(width, height, PNG_FORMAT_RGB, rgb);
+}
+
+std::vector<std::uint8_t> encode_rgba_png(int width, int height, std::span<const std::uint8_t> rgba) {
+    return encode_direct(width, height, PNG_FORMAT_RGBA, rgba);
 }
 
 }  // namespace corvanta

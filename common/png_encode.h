@@ -17,4 +17,8 @@ std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<co
 // Returns an empty vector when libpng fails.
 std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb);
 
+// An 8-bit RGBA PNG: `rgba` holds width x height pixels of red, green, blue and
+// alpha, row by row. Returns an empty vector when libpng fails.
+std::vector<std::uint8_t> encode_rgba_png(int width, int height, std::span<const std::uint8_t> rgba);
+
 }  // namespace corvanta

@@ -16,7 +16,7 @@ namespace {
 
 constexpr OptionSpec options[] = {
     {"language-file", "PATH", "read the robot names from PATH (default: ./english.dat)"},
-    {"no-dither", "", "reduce true-colour PNG pictures to the stored colours without dithering"},
+    {"no-dither", "", "reduce true-colour PNG pictures without dithering"},
     {"strict", "", "fail and write nothing when there is any warning"},
     {"quiet", "", "print no warnings on standard error (errors still show)"},
     {"keywords", "", "print the reference of every script keyword"},
@@ -25,7 +25,15 @@ constexpr OptionSpec options[] = {
 constexpr std::string_view help_notes =
     "\nThe third argument NO_ENEMIES (or any leading part of it) stops reading at the\n"
     "first ENEMY= line. Classic messages go to standard output; diagnostics go to\n"
-    "standard error as SCRIPT:LINE: warning: TEXT.\n";
+    "standard error as SCRIPT:LINE: warning: TEXT.\n"
+    "\n"
+    "A TOURNAMENT PIC may be a 256-colour PCX or a PNG; the file's first bytes tell\n"
+    "which. A PCX or an indexed (palette) PNG is taken as it stands: its colour\n"
+    "numbers and palette. Any other PNG (grey, RGB, with or without alpha) is\n"
+    "reduced, together with the script's other such pictures, to one set of 40\n"
+    "colours (128 to 167) shared by all languages, with Floyd-Steinberg dithering\n"
+    "unless --no-dither is given; pixels with alpha below 128 become 0\n"
+    "(transparent).\n";
 
 constexpr std::string_view no_enemies_word = "NO_ENEMIES";
 

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a tournament script, run through the whole tournament compiler
-// in memory: every keyword, the enemy sequence, pictures (a.pcx, b.pcx, c.pcx) and
-// robot names from english.dat in the scratch directory.
+// in memory: every keyword, the enemy sequence, pictures (a.pcx, b.pcx, c.pcx,
+// d.png, e.png) and robot names from english.dat in the scratch directory.
 #include <cstddef>
 #include <cstdint>
 #include <string>

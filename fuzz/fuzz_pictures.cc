@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_pictures.h"
 #include "tests/support/test_support.h"
 
 namespace corvanta::fuzzing {
@@ -42,6 +43,8 @@ void enter_picture_directory() {
     auto truncated = picture(320, 200, 5);
     truncated.resize(5000);
     testing::write_file("c.pcx", truncated);
+    testing::write_file("d.png", testing::pcx_as_png(picture(320, 200, 3)));
+    testing::write_file("e.png", testing::gradient_portrait_png());
     testing::write_file("english.dat", testing::language_file({"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO", "FOXTROT",
                                                                "GOLF", "HOTEL", "INDIA", "JULIET", "KILO"}));
 }

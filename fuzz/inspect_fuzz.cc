@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(data, size);
     detect_file_type(file);
     try_decode(decode_tournament, file);
-    try_decode(decode_photo_file, file);
-    try_decode(decode_language_file, file);
+    // Both with the bytes behind the last record kept, as inspect reads a file.
+    try_decode([](std::span<const std::uint8_t> bytes) { return decode_photo_file(bytes); }, file);
+    try_decode([](std::span<const std::uint8_t> bytes) { return decode_language_file(bytes); }, file);
     return 0;
 }

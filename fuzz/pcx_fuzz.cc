@@ -1,19 +1,25 @@
-// Arbitrary bytes as a PCX file: decode them into a canvas and cut a sprite from it,
-// the way both compilers use a picture. Decoding only an area of the canvas must
-// give the whole picture masked to that area.
+// Arbitrary bytes as a picture file, read through the loader both compilers use
+// (decode_picture: a PCX unless the bytes begin with the PNG signature, which
+// png_fuzz puts in front of every input), then a sprite cut from the canvas the
+// way both compilers cut it. Decoding only an area of the canvas must give the
+// whole picture masked to that area.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "common/canvas.h"
 #include "common/error.h"
-#include "common/pcx.h"
+#include "common/picture.h"
 #include "common/sprite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static corvanta::Canvas canvas;
     corvanta::Palette palette{};
-    corvanta::decode_pcx(std::span<const std::uint8_t>(data, size), &canvas, &palette);
+    const std::span<const std::uint8_t> file(data, size);
+    const corvanta::PictureLoad load = corvanta::decode_picture(file, &canvas, &palette);
+    if (load.format != (corvanta::is_png(file) ? corvanta::PictureFormat::png : corvanta::PictureFormat::pcx)) {
+        __builtin_trap();
+    }
     for (std::uint8_t component : palette) {
         if (component > 63) __builtin_trap();
     }
@@ -26,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The area load leaves the rest of the canvas as it was: here all 0.
         static corvanta::Canvas part;
         part.fill(0);
-        corvanta::decode_pcx_area(std::span<const std::uint8_t>(data, size), &part, nullptr, area);
+        corvanta::decode_picture(file, &part, nullptr, area);
         for (int y = 0; y < corvanta::canvas_height; ++y) {
             for (int x = 0; x < corvanta::canvas_width; ++x) {
                 const bool inside = x >= area.left && x < area.left + area.width && y >= area.top &&

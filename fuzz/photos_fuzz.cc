@@ -1,6 +1,6 @@
 // Arbitrary bytes as a photo script, run through the whole photo compiler in
-// memory. The pictures it can name (a.pcx, b.pcx, c.pcx) lie in a temporary
-// directory that the target works in.
+// memory. The pictures it can name (a.pcx, b.pcx, c.pcx, d.png, e.png) lie in a
+// temporary directory that the target works in.
 #include <unistd.h>
 
 #include <cstddef>

@@ -17,7 +17,7 @@ namespace {
 
 constexpr OptionSpec options[] = {
     {"preview", "DIR", "also write PNG previews and a contact sheet into DIR"},
-    {"no-dither", "", "reduce true-colour PNG pictures to the stored colours without dithering"},
+    {"no-dither", "", "reduce true-colour PNG pictures without dithering"},
     {"strict", "", "fail and write nothing when there is any warning"},
     {"quiet", "", "print no warnings on standard error (errors still show)"},
     {"keywords", "", "print the reference of every script keyword"},
@@ -28,7 +28,14 @@ constexpr std::string_view help_notes =
     "FILENAME line shows is written masked as DIR/photo-NNN.png (NNN the photo number;\n"
     "photo-NNN-2.png, photo-NNN-3.png, ... for further pictures of the same photo),\n"
     "and a contact sheet of all photos as DIR/photos.png. Classic messages go to\n"
-    "standard output; diagnostics go to standard error.\n";
+    "standard output; diagnostics go to standard error.\n"
+    "\n"
+    "A FILENAME picture may be a 256-colour PCX or a PNG; the file's first bytes\n"
+    "tell which. A PCX or an indexed (palette) PNG is taken as it stands: its colour\n"
+    "numbers and palette. Any other PNG (grey, RGB, with or without alpha) is\n"
+    "reduced to 47 colours (1 to 47) chosen for its photo area, with\n"
+    "Floyd-Steinberg dithering unless --no-dither is given; pixels with alpha below\n"
+    "128 become 0 (transparent).\n";
 
 int compile_command(const CommandLine& command_line, Console& console) {
     console.set_quiet(command_line.has("quiet"));

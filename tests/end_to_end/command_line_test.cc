@@ -277,9 +277,11 @@ TEST(CommandLine, HelpListsEveryOption) {
     };
     const Expected programs[] = {
         {"enemies", enemies_usage,
-         {"--language-file PATH", "--strict", "--quiet", "--keywords", "-C, --directory DIR", "--help", "--version"}},
+         {"--language-file PATH", "--no-dither", "--strict", "--quiet", "--keywords", "-C, --directory DIR", "--help",
+          "--version"}},
         {"photos", photos_usage,
-         {"--preview DIR", "--strict", "--quiet", "--keywords", "-C, --directory DIR", "--help", "--version"}},
+         {"--preview DIR", "--no-dither", "--strict", "--quiet", "--keywords", "-C, --directory DIR", "--help",
+          "--version"}},
     };
     for (const Expected& expected : programs) {
         SCOPED_TRACE(expected.program);
