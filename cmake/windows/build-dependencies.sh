@@ -6,6 +6,9 @@
 #   libpng       source package libpng1.6, its own CMake build
 #   libimagequant source package libimagequant, its seven C files as a static library
 #   GoogleTest   the sources libgtest-dev ships in /usr/src/googletest
+#   JSON for Modern C++  Debian's nlohmann-json3-dev, headers only: copied into the
+#                cache with its CMake files, so that no directory of the machine's
+#                own /usr/include joins a Windows compile
 #
 # The source packages come through `apt-get source` with a deb-src entry made from
 # the machine's own apt sources (same archive, suites and key); that entry, its
@@ -47,7 +50,7 @@ builds=$cache/build      # build trees
 
 # ---- Debian packages this needs ----
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
-          googletest wine64 dpkg-dev cmake ninja-build xz-utils)
+          googletest nlohmann-json3-dev wine64 dpkg-dev cmake ninja-build xz-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
@@ -217,6 +220,17 @@ if ! is_built googletest "$version"; then
   cmake --build "$builds/googletest" --parallel "$jobs" >&2
   cmake --install "$builds/googletest" >&2
   mark_built googletest "$version"
+fi
+
+# ---- JSON for Modern C++ (headers only) ----
+version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
+if ! is_built nlohmann-json "$version"; then
+  say "copying JSON for Modern C++ $version"
+  rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
+  mkdir -p "$prefix/include" "$prefix/share/cmake"
+  cp -R /usr/include/nlohmann "$prefix/include/"
+  cp -R /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+  mark_built nlohmann-json "$version"
 fi
 
 say "ready in $prefix"
