@@ -36,6 +36,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libz-mingw-w64-dev also has an import library for its DLL: take the static one.
 set(ZLIB_USE_STATIC_LIBS ON)
 
+# printf and friends as C99 has them (%zu, %lld, the same rounding as glibc), from
+# mingw-w64's own implementation rather than the old system C runtime's.
+set(CMAKE_C_FLAGS_INIT -D__USE_MINGW_ANSI_STDIO=1)
+set(CMAKE_CXX_FLAGS_INIT -D__USE_MINGW_ANSI_STDIO=1)
+
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/windows/wine-run")
