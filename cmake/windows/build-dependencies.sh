@@ -78,15 +78,17 @@ apt_options=(-o "Dir::Etc::SourceList=$apt_dir/empty.list"
 # that user, and apt would warn and download as root all the same.
 ((EUID != 0)) || apt_options+=(-o "APT::Sandbox::User=root")
 
-# Writes a deb-src twin of every enabled deb entry of the machine's sources: the
-# deb822 files (*.sources) stanza by stanza, keeping URIs, Suites, Components and
-# Signed-By (also a key written inline over continuation lines), and the one-line
-# files (sources.list, *.list) line by line with their options.
+# Writes a deb-src twin of every enabled deb entry of the machine's sources (where
+# apt-config says they are): the deb822 files (*.sources) stanza by stanza, keeping
+# URIs, Suites, Components and Signed-By (also a key written inline over
+# continuation lines), and the one-line files (sources.list, *.list) line by line
+# with their options.
 write_source_entries() {
-  local out=$1 file
+  local out=$1 file machine_list= machine_parts=
+  eval "$(apt-config shell machine_list Dir::Etc::SourceList/f machine_parts Dir::Etc::SourceParts/d)"
   : >"$out/machine.sources"
   : >"$out/machine.list"
-  for file in /etc/apt/sources.list.d/*.sources; do
+  for file in "$machine_parts"/*.sources; do
     [[ -f $file ]] || continue
     awk '
       function flush() {
@@ -107,7 +109,7 @@ write_source_entries() {
       }
       END { flush() }' "$file" >>"$out/machine.sources"
   done
-  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  for file in "$machine_list" "$machine_parts"/*.list; do
     [[ -f $file ]] || continue
     sed -n 's/^[ \t]*deb\([ \t]\)/deb-src\1/p' "$file" >>"$out/machine.list"
   done
