@@ -191,9 +191,10 @@ fi
 
 # ---- libimagequant ----
 # Its own build tests the processor it runs on and makes a shared library; the
-# library itself is seven portable C files, compiled here as they are (C99, without
-# OpenMP: one thread, the same results). Its symbols carry ELF visibility attributes,
-# which mean nothing in a Windows object: -Wno-attributes.
+# library itself is seven portable C files, compiled here with the options Debian's
+# amd64 package uses (C99, -O3, its SSE code) but without OpenMP: one thread, the
+# same results. Its symbols carry ELF visibility attributes, which mean nothing in a
+# Windows object: -Wno-attributes.
 wanted_version libimagequant libimagequant-dev
 if ! is_built libimagequant "$wanted"; then
   unpack_source libimagequant "$wanted"
@@ -206,7 +207,7 @@ if ! is_built libimagequant "$wanted"; then
   mkdir -p "$builds/libimagequant" "$prefix/include" "$prefix/lib"
   files=(libimagequant blur mediancut mempool nearest pam kmeans)
   printf '%s\n' "${files[@]}" |
-    xargs -P "$jobs" -I{} $target-gcc-posix -std=c99 -O3 -DNDEBUG -Wno-attributes -c "$code/{}.c" -o "$builds/libimagequant/{}.o"
+    xargs -P "$jobs" -I{} $target-gcc-posix -std=c99 -O3 -DNDEBUG -DUSE_SSE=1 -msse -Wno-attributes -c "$code/{}.c" -o "$builds/libimagequant/{}.o"
   rm -f "$prefix/lib/libimagequant.a"
   (cd "$builds/libimagequant" && $target-ar rcs "$prefix/lib/libimagequant.a" "${files[@]/%/.o}")
   cp "$code/libimagequant.h" "$prefix/include/"
