@@ -65,7 +65,7 @@ fi
 
 # A library's stamp holds its version and a digest of how it is built: a changed
 # recipe or a new Debian version builds it again.
-recipe=$(cat "$0" "$toolchain" | sha256sum | cut -d' ' -f1)
+recipe=$(cat "$0" "$toolchain" "$script_dir/stable-qsort.c" | sha256sum | cut -d' ' -f1)
 is_built() { [[ -f $prefix/stamps/$1 && "$(cat "$prefix/stamps/$1")" == "$2 $recipe" ]]; }
 mark_built() { mkdir -p "$prefix/stamps"; echo "$2 $recipe" >"$prefix/stamps/$1"; }
 
@@ -194,7 +194,9 @@ fi
 # library itself is seven portable C files, compiled here with the options Debian's
 # amd64 package uses (C99, -O3, its SSE code) but without OpenMP: one thread, the
 # same results. Its symbols carry ELF visibility attributes, which mean nothing in a
-# Windows object: -Wno-attributes.
+# Windows object: -Wno-attributes. Its sorts go to a stable qsort of ours
+# (stable-qsort.c beside this script), as glibc's is, so that the Windows programs
+# reduce colours to the same bytes as the Linux ones.
 wanted_version libimagequant libimagequant-dev
 if ! is_built libimagequant "$wanted"; then
   unpack_source libimagequant "$wanted"
@@ -205,9 +207,11 @@ if ! is_built libimagequant "$wanted"; then
   [[ -f $code/libimagequant.c ]] || die "libimagequant.c not found in $dir"
   rm -rf "$builds/libimagequant"
   mkdir -p "$builds/libimagequant" "$prefix/include" "$prefix/lib"
-  files=(libimagequant blur mediancut mempool nearest pam kmeans)
+  cp "$script_dir/stable-qsort.c" "$code/"
+  files=(libimagequant blur mediancut mempool nearest pam kmeans stable-qsort)
   printf '%s\n' "${files[@]}" |
-    xargs -P "$jobs" -I{} $target-gcc-posix -std=c99 -O3 -DNDEBUG -DUSE_SSE=1 -msse -Wno-attributes -c "$code/{}.c" -o "$builds/libimagequant/{}.o"
+    xargs -P "$jobs" -I{} $target-gcc-posix -std=c99 -O3 -DNDEBUG -DUSE_SSE=1 -msse -Wno-attributes \
+                                            -Dqsort=corvanta_stable_qsort -c "$code/{}.c" -o "$builds/libimagequant/{}.o"
   rm -f "$prefix/lib/libimagequant.a"
   (cd "$builds/libimagequant" && $target-ar rcs "$prefix/lib/libimagequant.a" "${files[@]/%/.o}")
   cp "$code/libimagequant.h" "$prefix/include/"
