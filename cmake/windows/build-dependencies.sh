@@ -22,8 +22,8 @@
 #                           cmake/toolchain-mingw-w64.cmake reads the same variable
 #   JOBS                    parallel compile jobs (default: the number of cores)
 #
-# What is built is kept: a library is built again only when its Debian version or
-# this script or the toolchain file changed. Run as root on a fresh machine, the
+# What is built is kept: a library is built again only when its Debian version,
+# this script, stable-qsort.c or the toolchain file changed. Run as root on a fresh machine, the
 # script installs the Debian packages it needs first.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -38,11 +38,11 @@ target=x86_64-w64-mingw32
 say() { echo "build-dependencies: $*" >&2; }
 die() { say "error: $*"; exit 1; }
 
-mkdir -p "$cache"
-cache=$(cd "$cache" && pwd -P)
+cache=$(realpath -m "$cache")
 case "$cache/" in
-  "$(cd "$source_dir" && pwd -P)/"*) die "the cache directory $cache is inside the source tree" ;;
+  "$(realpath "$source_dir")/"*) die "the cache directory $cache is inside the source tree" ;;
 esac
+mkdir -p "$cache"
 prefix=$cache/$target    # what the toolchain file searches: include/, lib/
 apt_dir=$cache/apt       # the private apt configuration, lists and downloads
 sources=$cache/sources   # unpacked source packages
@@ -84,7 +84,7 @@ apt_options=(-o "Dir::Etc::SourceList=$apt_dir/empty.list"
 # continuation lines), and the one-line files (sources.list, *.list) line by line
 # with their options.
 write_source_entries() {
-  local out=$1 file machine_list= machine_parts=
+  local out=$1 file machine_list='' machine_parts=''
   eval "$(apt-config shell machine_list Dir::Etc::SourceList/f machine_parts Dir::Etc::SourceParts/d)"
   : >"$out/machine.sources"
   : >"$out/machine.list"
@@ -207,13 +207,15 @@ if ! is_built libimagequant "$wanted"; then
   [[ -f $code/libimagequant.c ]] || die "libimagequant.c not found in $dir"
   rm -rf "$builds/libimagequant"
   mkdir -p "$builds/libimagequant" "$prefix/include" "$prefix/lib"
-  cp "$script_dir/stable-qsort.c" "$code/"
-  files=(libimagequant blur mediancut mempool nearest pam kmeans stable-qsort)
-  printf '%s\n' "${files[@]}" |
-    xargs -P "$jobs" -I{} $target-gcc-posix -std=c99 -O3 -DNDEBUG -DUSE_SSE=1 -msse -Wno-attributes \
-                                            -Dqsort=corvanta_stable_qsort -c "$code/{}.c" -o "$builds/libimagequant/{}.o"
+  compiles=()
+  for file in "$code"/{libimagequant,blur,mediancut,mempool,nearest,pam,kmeans}.c "$script_dir/stable-qsort.c"; do
+    $target-gcc-posix -std=c99 -O3 -DNDEBUG -DUSE_SSE=1 -msse -Wno-attributes -Dqsort=corvanta_stable_qsort \
+                      -c "$file" -o "$builds/libimagequant/$(basename "$file" .c).o" &
+    compiles+=($!)
+  done
+  for compile in "${compiles[@]}"; do wait "$compile"; done
   rm -f "$prefix/lib/libimagequant.a"
-  (cd "$builds/libimagequant" && $target-ar rcs "$prefix/lib/libimagequant.a" "${files[@]/%/.o}")
+  (cd "$builds/libimagequant" && $target-ar rcs "$prefix/lib/libimagequant.a" ./*.o)
   cp "$code/libimagequant.h" "$prefix/include/"
   mark_built libimagequant "$wanted"
 fi
