@@ -161,6 +161,8 @@ unpack_source() {
     if (cd "$download" && apt-get "${apt_options[@]}" source --download-only -qq "$source=$version" >&2); then
       [[ $version == "$wanted" ]] ||
         say "warning: $source $wanted could not be fetched; building $version instead"
+      # apt checked the files against the archive's signed index; the uploader's
+      # own signature (--no-check skips it) would need the debian-keyring package.
       dpkg-source --no-check -x "$download"/*.dsc "$unpacked" >&2
       rm -rf "$download"
       touch "$unpacked/.unpacked"
