@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "common/run_inputs.h"
 #include "common/words.h"
 
 namespace corvanta {
@@ -528,6 +529,7 @@ PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palett
     // A directory opens here but is no picture (and has no usable length).
     struct stat info;
     const bool known = ::fstat(fd, &info) == 0;
+    note_input(fd, path);
     if (known && S_ISDIR(info.st_mode)) {
         errno = EISDIR;
         return PcxResult::cannot_open;

@@ -9,6 +9,7 @@
 
 #include "common/cli.h"
 #include "common/error.h"
+#include "common/run_inputs.h"
 #include "inspect/decompile.h"
 #include "inspect/pictures.h"
 #include "inspect/summary.h"
@@ -106,11 +107,12 @@ struct FileCloser {
 std::vector<std::uint8_t> read_input(const std::string& path) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) file_error(format("cannot read '%s': %s", path.c_str(), std::strerror(errno)));
+    note_input(::fileno(file.get()), path);
     std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
+    std::vector<std::uint8_t> buffer(65536);
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
         if (bytes.size() > static_cast<std::size_t>(max_file_bytes)) {
             file_error(format("'%s' is larger than %ld bytes; no file of these tools is", path.c_str(), max_file_bytes));
         }

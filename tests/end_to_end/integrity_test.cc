@@ -1,0 +1,348 @@
+// What the programs leave behind when the world around them goes wrong: closed
+// standard descriptors, a reader that went away, a full standard output, a file
+// size limit, signals at any moment, an output that names one of the run's own
+// inputs, and a replaced file owned by someone else. Every case makes its own
+// files in a temporary directory and checks the message, the exit status and
+// the files left.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "enemies/language_file.h"
+#include "tests/support/test_support.h"
+
+namespace corvanta::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How the child's standard descriptors and limits are set up.
+struct Conditions {
+    bool close_output = false;       // descriptor 1 closed
+    bool close_errors = false;       // descriptor 2 closed
+    bool broken_pipe = false;        // standard output a pipe whose reader has gone
+    std::string output_at_limit;     // standard output this file, positioned at file_limit
+    rlim_t file_limit = RLIM_INFINITY;
+    rlim_t stack_limit = RLIM_INFINITY;
+    int signal = 0;                  // sent after signal_delay
+    std::chrono::microseconds signal_delay{0};
+};
+
+struct Outcome {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string output;
+    std::string errors;
+};
+
+std::string exe(const std::string& program) {
+    if (program == "enemies") return CORVANTA_ENEMIES_EXE;
+    if (program == "photos") return CORVANTA_PHOTOS_EXE;
+    return CORVANTA_INSPECT_EXE;
+}
+
+Outcome run(const std::vector<std::string>& argv, const fs::path& cwd, const Conditions& setup = {}) {
+    std::vector<std::string> args = argv;
+    args[0] = exe(argv[0]);
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    const std::string directory = cwd.string();
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+    if (setup.broken_pipe) {
+        ::close(out[0]);
+        out[0] = -1;
+    }
+    int limit_file = -1;
+    if (!setup.output_at_limit.empty()) {
+        limit_file = ::open(setup.output_at_limit.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ::lseek(limit_file, static_cast<off_t>(setup.file_limit), SEEK_SET);
+    }
+    const rlimit file_limit{setup.file_limit, setup.file_limit};
+    const rlimit stack_limit{setup.stack_limit, setup.stack_limit};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int output = limit_file >= 0 ? limit_file : out[1];
+        if (::dup2(output, 1) < 0 || ::dup2(err[1], 2) < 0 || ::chdir(directory.c_str()) != 0 ||
+            ::setrlimit(RLIMIT_FSIZE, &file_limit) != 0 || ::setrlimit(RLIMIT_STACK, &stack_limit) != 0) {
+            ::_exit(126);
+        }
+        if (setup.close_output) ::close(1);
+        if (setup.close_errors) ::close(2);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    if (limit_file >= 0) ::close(limit_file);
+    if (setup.signal != 0) {
+        std::this_thread::sleep_for(setup.signal_delay);
+        ::kill(child, setup.signal);
+    }
+    Outcome result;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* targets[2] = {&result.output, &result.errors};
+    while ((fds[0].fd >= 0 || fds[1].fd >= 0) && ::poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                targets[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+// Names below `dir` (at any depth) of temporary files and directories.
+std::vector<std::string> leftovers(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with(".tmp-")) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+const std::string tournament_script = "TOURNAMENT PIC=title.pcx\nENEMY=0\nNAME=Ace\nROBOT=" + robot_names()[3] +
+                                      "\nENEMY=1\nNAME=Brute\n";
+
+// A directory with a tournament script (whose picture of noise makes the output
+// and its PNG about 64 KB), its picture, a language file and a photo script of `photos` photos
+// that all show the same picture.
+void make_project(const fs::path& dir, int photos = 3) {
+    write_file(dir / "t.txt", tournament_script);
+    Picture picture;
+    std::minstd_rand noise(7);
+    for (int y = 0; y < picture_height; ++y) {
+        for (int x = 0; x < picture_width; ++x) picture.set(x, y, static_cast<std::uint8_t>(1 + noise() % 250));
+    }
+    picture.palette = ramp_palette();
+    picture.save(dir / "title.pcx");
+    write_file(dir / "english.dat", language_file());
+    std::string script;
+    for (int n = 0; n < photos; ++n) script += "PHOTO NUMBER=" + std::to_string(n) + "\nFILENAME=title.pcx\n";
+    write_file(dir / "p.txt", script);
+}
+
+// The output a plain run writes, for comparing.
+std::vector<std::uint8_t> reference_output(const std::vector<std::string>& argv, const std::string& output,
+                                           int photos = 3) {
+    TempDir dir;
+    make_project(dir.path(), photos);
+    const Outcome result = run(argv, dir.path());
+    EXPECT_EQ(result.status, 0) << result.errors;
+    return read_file(dir.path() / output);
+}
+
+const std::string old_output = "an older output file";
+
+// Descriptors 1 or 2 closed: nothing meant for them reaches the output file.
+TEST(StandardDescriptors, ClosedOnesNeverReceiveTheRunsTexts) {
+    const std::vector<std::string> argv = {"enemies", "t.txt", "out.trn", "stray"};  // a warning on stderr
+    const auto expected = reference_output(argv, "out.trn");
+    for (const bool close_output : {true, false}) {
+        SCOPED_TRACE(close_output ? "standard output closed" : "standard error closed");
+        TempDir dir;
+        make_project(dir.path());
+        Conditions setup;
+        setup.close_output = close_output;
+        setup.close_errors = !close_output;
+        const Outcome result = run(argv, dir.path(), setup);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(read_file(dir.path() / "out.trn"), expected);
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+    }
+}
+
+// A reader that went away: the compile's output is committed, one line says that
+// standard output failed, and the status is 1.
+TEST(StandardDescriptors, BrokenPipeCommitsTheOutputAndFailsTheRun) {
+    const std::vector<std::string> argv = {"enemies", "t.txt", "out.trn"};
+    const auto expected = reference_output(argv, "out.trn");
+    TempDir dir;
+    make_project(dir.path());
+    Conditions setup;
+    setup.broken_pipe = true;
+    const Outcome result = run(argv, dir.path(), setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "enemies: error: cannot write standard output: Broken pipe\n");
+    EXPECT_EQ(read_file(dir.path() / "out.trn"), expected);
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+// Standard output that cannot grow (a full device): every program's texts.
+TEST(StandardDescriptors, WriteErrorsOnStandardOutputFailTheRun) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"inspect", "--json", "out.trn"}, {"inspect", "out.trn"},  {"inspect", "--help"},
+        {"enemies", "--keywords"},        {"photos", "--keywords"}, {"enemies", "t.txt", "again.trn"},
+    };
+    TempDir dir;
+    make_project(dir.path());
+    ASSERT_EQ(run({"enemies", "t.txt", "out.trn"}, dir.path()).status, 0);
+    for (const auto& argv : runs) {
+        SCOPED_TRACE(argv[0] + " " + argv[1]);
+        Conditions setup;
+        setup.output_at_limit = (dir.path() / "stdout").string();
+        setup.file_limit = 1 << 20;  // far above every file of the run
+        const Outcome result = run(argv, dir.path(), setup);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, argv[0] + ": error: cannot write standard output: File too large\n");
+    }
+}
+
+// A file size limit: a message, status 1, the old file as it was, nothing left.
+TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
+    struct Case {
+        std::vector<std::string> argv;
+        std::string target;  // given an old content first ("" for none)
+        rlim_t limit;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"enemies", "t.txt", "out.trn"}, "out.trn", 8192, "enemies: error: cannot write 'out.trn': File too large\n"},
+        {{"photos", "p.txt", "out.dat"}, "out.dat", 8192, "photos: error: cannot write 'out.dat': File too large\n"},
+        // The PhotoFile (11.7 KB) fits, its preview (12.5 KB) does not.
+        {{"photos", "p.txt", "small.dat", "--preview", "previews"}, "", 12000,
+         "photos: error: cannot write 'previews/photo-000.png': File too large\n"},
+        {{"inspect", "--png", "pictures", "big.trn"}, "", 8192,
+         "inspect: error: cannot write 'pictures/picture-0.png': File too large\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv[0] + " " + c.argv[1]);
+        TempDir dir;
+        make_project(dir.path());
+        ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
+        write_file(dir.path() / "p.txt", "PHOTO NUMBER=0\nFILENAME=title.pcx\n");
+        if (!c.target.empty()) write_file(dir.path() / c.target, old_output);
+        Conditions setup;
+        setup.file_limit = c.limit;
+        const Outcome result = run(c.argv, dir.path(), setup);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, c.error);
+        if (!c.target.empty()) {
+            EXPECT_EQ(read_text_file(dir.path() / c.target), old_output);
+        }
+        EXPECT_FALSE(fs::exists(dir.path() / "small.dat"));
+        EXPECT_FALSE(fs::exists(dir.path() / "previews"));
+        EXPECT_FALSE(fs::exists(dir.path() / "pictures"));
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+    }
+}
+
+// Signals at many moments of a large run: whatever the moment, no temporary
+// file or directory is left, and the output and previews are either the old
+// ones or the whole new ones.
+TEST(Signals, LeaveNothingBehindAtAnyMoment) {
+    constexpr int photos = 120;
+    const std::vector<std::string> argv = {"photos", "p.txt", "out.dat", "--preview", "previews"};
+    const auto expected = reference_output(argv, "out.dat", photos);
+    const auto started = std::chrono::steady_clock::now();
+    TempDir timing;
+    make_project(timing.path(), photos);
+    ASSERT_EQ(run(argv, timing.path()).status, 0);
+    const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+
+    std::mt19937 random(15);
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        const int signal = signals[attempt % 4];
+        Conditions setup;
+        setup.signal = signal;
+        setup.signal_delay = std::chrono::microseconds(random() % static_cast<unsigned>(duration.count() + 1));
+        SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(setup.signal_delay.count()) + " us");
+        TempDir dir(memory_temp_directory());
+        make_project(dir.path(), photos);
+        write_file(dir.path() / "out.dat", old_output);
+        if (attempt % 2 == 1) fs::create_directory(dir.path() / "previews");  // a directory that exists
+        const Outcome result = run(argv, dir.path(), setup);
+        EXPECT_TRUE(result.status == 0 || result.status == 128 + signal) << result.status;
+        EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+        const auto output = read_file(dir.path() / "out.dat");
+        const bool old = output == std::vector<std::uint8_t>(old_output.begin(), old_output.end());
+        EXPECT_TRUE(old || output == expected);
+        if (result.status == 0) {
+            EXPECT_FALSE(old);
+        }
+        // Previews come only with the output they belong to.
+        if (old && fs::exists(dir.path() / "previews")) {
+            EXPECT_TRUE(fs::is_empty(dir.path() / "previews"));
+        }
+    }
+}
+
+// An output that is one of the run's inputs, under its own name, another name
+// or a link: one line, status 1, the input as it was.
+TEST(InputsAsOutputs, AreRefusedAndKept) {
+    struct Case {
+        std::vector<std::string> argv;
+        std::string input;  // the file that must stay as it was
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"enemies", "t.txt", "t.txt"}, "t.txt", "enemies: error: 't.txt' is an input of this run; nothing was written\n"},
+        {{"enemies", "t.txt", "title.pcx"}, "title.pcx",
+         "enemies: error: 'title.pcx' is an input of this run; nothing was written\n"},
+        {{"enemies", "t.txt", "english.dat"}, "english.dat",
+         "enemies: error: 'english.dat' is an input of this run; nothing was written\n"},
+        {{"enemies", "t.txt", "link.trn"}, "t.txt",
+         "enemies: error: 'link.trn' is the input 't.txt' of this run; nothing was written\n"},
+        {{"enemies", "t.txt", "hard.trn"}, "t.txt",
+         "enemies: error: 'hard.trn' is the input 't.txt' of this run; nothing was written\n"},
+        {{"photos", "p.txt", "p.txt"}, "p.txt", "photos: error: 'p.txt' is an input of this run; nothing was written\n"},
+        {{"photos", "p.txt", "title.pcx"}, "title.pcx",
+         "photos: error: 'title.pcx' is an input of this run; nothing was written\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv[1] + " " + c.argv[2]);
+        TempDir dir;
+        make_project(dir.path());
+        fs::create_symlink("t.txt", dir.path() / "link.trn");
+        fs::create_hard_link(dir.path() / "t.txt", dir.path() / "hard.trn");
+        const auto before = read_file(dir.path() / c.input);
+        const Outcome result = run(c.argv, dir.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, c.error);
+        EXPECT_EQ(read_file(dir.path() / c.input), before);
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+    }
+}
+
+// Run as root, a replaced file keeps its owner, group and mode.
+TEST(Ownership, ReplacedFileKeepsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    TempDir dir;
+    make_project(dir.path());
+    const fs::path target = dir.path() / "out.trn";
+    write_file(target, old_output);
+    ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(run({"enemies", "t.txt", "out.trn"}, dir.path()).status, 0);
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_NE(read_text_file(target), old_output);
+}
+
+}  // namespace
+}  // namespace corvanta::testing
