@@ -29,7 +29,8 @@ constexpr OptionSpec option_specs[] = {
     {"json", "", "print the contents as JSON instead of the summary"},
     {"png", "DIR", "draw every stored picture into DIR as an 8-bit indexed PNG in its stored colours, with a "
                    "contact sheet"},
-    {"decompile", "DIR", "write a project that rebuilds FILE into DIR"},
+    {"decompile", "DIR", "write a project that rebuilds FILE into DIR (a new or empty directory)"},
+    {"force", "", "with --decompile: write into a DIR that is not empty, replacing the project's own files"},
     {"language-file", "PATH", "the language file whose texts 32 to 42 name the robots (for --decompile, and shown "
                               "in the summary)"},
     {"type", "TYPE", "read FILE as TYPE: tournament, photos or language"},
@@ -213,7 +214,9 @@ int inspect_command(const CommandLine& command_line, Console& console) {
             case FileType::language: decode_as(language_file, bytes, type, options.path); break;
         }
         const std::string output_name = std::filesystem::path(options.path).filename().string();
-        return decompile(bytes, type, DecompileOptions{options.directory, options.language_file, output_name}, console);
+        const DecompileOptions decompile_options{options.directory, options.language_file, output_name,
+                                                 command_line.has("force")};
+        return decompile(bytes, type, decompile_options, console);
     }
     const SummaryOptions summary = summary_options(options);
     switch (type) {
