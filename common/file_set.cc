@@ -35,6 +35,10 @@ std::string parent_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Sets of more files than this name each temporary file once it is written and
+// close it, leaving descriptors for the rest of the run.
+constexpr std::size_t max_open_files = 256;
+
 bool has_entries(int directory) {
     const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -137,7 +141,8 @@ void FileSet::stage(const std::vector<File>& files, Existing existing, const std
         int error = temporary->create(directory_fd_, directory_, 0666);
         if (error == 0 && found[i]) temporary->keep_owner(found[i]->st_uid, found[i]->st_gid, found[i]->st_mode & 07777);
         if (error == 0) error = temporary->write_and_sync(*file.bytes);
-        if (error == 0) error = temporary->set_aside();
+        // Unnamed files stay so until the commit while descriptors are plenty.
+        if (error == 0 && files.size() > max_open_files) error = temporary->set_aside();
         if (error != 0) fail_write(path_of(file.name), error);
         files_.push_back(std::move(temporary));
         names_.push_back(file.name);

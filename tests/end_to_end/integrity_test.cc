@@ -75,8 +75,10 @@ Outcome run(const std::vector<std::string>& argv, const fs::path& cwd, const Con
     const pid_t child = ::fork();
     if (child == 0) {
         const int output = limit_file >= 0 ? limit_file : out[1];
+        // Limits only lowered, so that the tests also run where the caller lowered them.
         if (::dup2(output, 1) < 0 || ::dup2(err[1], 2) < 0 || ::chdir(directory.c_str()) != 0 ||
-            ::setrlimit(RLIMIT_FSIZE, &file_limit) != 0 || ::setrlimit(RLIMIT_STACK, &stack_limit) != 0) {
+            (setup.file_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &file_limit) != 0) ||
+            (setup.stack_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_STACK, &stack_limit) != 0)) {
             ::_exit(126);
         }
         if (setup.close_output) ::close(1);
@@ -250,15 +252,16 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
 
 // Signals at many moments of a large run: whatever the moment, no temporary
 // file or directory is left, and the output and previews are either the old
-// ones or the whole new ones.
+// ones or the whole new ones. SIGKILL cannot be caught: it is sent to runs
+// without previews, whose one output file is unnamed until its commit.
 TEST(Signals, LeaveNothingBehindAtAnyMoment) {
     constexpr int photos = 120;
-    const std::vector<std::string> argv = {"photos", "p.txt", "out.dat", "--preview", "previews"};
-    const auto expected = reference_output(argv, "out.dat", photos);
+    const std::vector<std::string> with_previews = {"photos", "p.txt", "out.dat", "--preview", "previews"};
+    const auto expected = reference_output(with_previews, "out.dat", photos);
     const auto started = std::chrono::steady_clock::now();
     TempDir timing;
     make_project(timing.path(), photos);
-    ASSERT_EQ(run(argv, timing.path()).status, 0);
+    ASSERT_EQ(run(with_previews, timing.path()).status, 0);
     const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
 
     std::mt19937 random(15);
@@ -273,8 +276,10 @@ TEST(Signals, LeaveNothingBehindAtAnyMoment) {
         make_project(dir.path(), photos);
         write_file(dir.path() / "out.dat", old_output);
         if (attempt % 2 == 1) fs::create_directory(dir.path() / "previews");  // a directory that exists
+        const std::vector<std::string> argv =
+            signal == SIGKILL ? std::vector<std::string>(with_previews.begin(), with_previews.begin() + 3) : with_previews;
         const Outcome result = run(argv, dir.path(), setup);
-        EXPECT_TRUE(result.status == 0 || result.status == 128 + signal) << result.status;
+        EXPECT_TRUE(result.status == 0 || result.status == 128 + signal) << result.status << " " << result.errors;
         EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
         const auto output = read_file(dir.path() / "out.dat");
         const bool old = output == std::vector<std::uint8_t>(old_output.begin(), old_output.end());
@@ -342,6 +347,132 @@ TEST(Ownership, ReplacedFileKeepsOwnerGroupAndMode) {
     EXPECT_EQ(info.st_gid, 4322u);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_NE(read_text_file(target), old_output);
+}
+
+// What a set's directory may hold under the names the set writes: a link (to a
+// file outside, which must stay as it was), a FIFO (no hang) or a directory.
+// Each is an error naming it, status 1, and none of the set is written.
+TEST(FileSets, NeverWriteThroughLinksOrIntoSpecialFiles) {
+    struct Case {
+        std::vector<std::string> argv;  // the set goes into "set"
+        std::string name;               // the entry made in "set"
+    };
+    const std::vector<Case> cases = {
+        {{"inspect", "--decompile", "set", "--force", "big.trn"}, "tournament.txt"},
+        {{"inspect", "--png", "set", "big.trn"}, "picture-0.png"},
+        {{"photos", "p.txt", "out.dat", "--preview", "set"}, "photo-000.png"},
+    };
+    enum class Entry { link, fifo, directory };
+    for (const Case& c : cases) {
+        for (const Entry entry : {Entry::link, Entry::fifo, Entry::directory}) {
+            SCOPED_TRACE(c.argv[1] + " " + c.name + " as entry " + std::to_string(static_cast<int>(entry)));
+            TempDir dir;
+            make_project(dir.path());
+            ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
+            fs::create_directory(dir.path() / "set");
+            write_file(dir.path() / "elsewhere", old_output);
+            const fs::path taken = dir.path() / "set" / c.name;
+            std::string error;
+            if (entry == Entry::link) {
+                fs::create_symlink("../elsewhere", taken);
+                error = "'set/" + c.name + "' is a symbolic link; nothing was written";
+            } else if (entry == Entry::fifo) {
+                ASSERT_EQ(::mkfifo(taken.c_str(), 0644), 0);
+                error = "'set/" + c.name + "' is not a regular file; nothing was written";
+            } else {
+                fs::create_directory(taken);
+                error = "cannot write 'set/" + c.name + "': Is a directory";
+            }
+            const Outcome result = run(c.argv, dir.path());
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.errors, c.argv[0] + ": error: " + error + "\n");
+            EXPECT_EQ(read_text_file(dir.path() / "elsewhere"), old_output);
+            std::vector<std::string> in_set;
+            for (const auto& e : fs::directory_iterator(dir.path() / "set")) in_set.push_back(e.path().filename());
+            EXPECT_EQ(in_set, std::vector<std::string>{c.name});
+            EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
+            EXPECT_TRUE(leftovers(dir.path()).empty());
+        }
+    }
+}
+
+// --decompile writes only into a new or empty directory; --force replaces the
+// project's own files, says which, and keeps every other file.
+TEST(FileSets, DecompileRefusesAProjectUnlessForced) {
+    TempDir dir;
+    make_project(dir.path());
+    ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
+    ASSERT_EQ(run({"inspect", "--decompile", "proj", "big.trn"}, dir.path()).status, 0);
+    write_file(dir.path() / "proj" / "tournament.txt", "// my own script\n");
+    write_file(dir.path() / "proj" / "notes.txt", "mine");
+
+    const Outcome refused = run({"inspect", "--decompile", "proj", "big.trn"}, dir.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(refused.errors, "inspect: error: 'proj' is not empty; give --force to write the project into it\n");
+    EXPECT_EQ(read_text_file(dir.path() / "proj" / "tournament.txt"), "// my own script\n");
+
+    const Outcome forced = run({"inspect", "--decompile", "proj", "--force", "big.trn"}, dir.path());
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.output, "rebuild: identical\n");
+    EXPECT_EQ(forced.errors,
+              "inspect: warning: --force replaced 'proj/tournament.txt', 'proj/picture_english.pcx', 'proj/english.dat'\n");
+    EXPECT_EQ(read_text_file(dir.path() / "proj" / "notes.txt"), "mine");
+    EXPECT_NE(read_text_file(dir.path() / "proj" / "tournament.txt"), "// my own script\n");
+
+    // The file inspected is one the project would replace.
+    fs::create_directory(dir.path() / "d");
+    fs::copy_file(dir.path() / "big.trn", dir.path() / "d" / "tournament.txt");
+    const auto before = read_file(dir.path() / "d" / "tournament.txt");
+    const Outcome over_input = run({"inspect", "--decompile", "d", "--force", "d/tournament.txt"}, dir.path());
+    EXPECT_EQ(over_input.status, 1);
+    EXPECT_EQ(over_input.errors, "inspect: error: 'd/tournament.txt' is an input of this run; nothing was written\n");
+    EXPECT_EQ(read_file(dir.path() / "d" / "tournament.txt"), before);
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+// A set that fails part way leaves none of its files: a new DIR does not appear,
+// an existing one gets no new file, and the PhotoFile is not written either.
+TEST(FileSets, AreAllOrNothing) {
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "existing directory" : "new directory");
+        TempDir dir;
+        make_project(dir.path());
+        if (existing) fs::create_directory(dir.path() / "set");
+        Conditions setup;
+        setup.file_limit = 12000;  // the PhotoFile (11.7 KB) fits, a preview (12.5 KB) does not
+        write_file(dir.path() / "p.txt", "PHOTO NUMBER=0\nFILENAME=title.pcx\nPHOTO NUMBER=1\n");
+        const Outcome result = run({"photos", "p.txt", "out.dat", "--preview", "set"}, dir.path(), setup);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(fs::exists(dir.path() / "set"), existing);
+        if (existing) {
+            EXPECT_TRUE(fs::is_empty(dir.path() / "set"));
+        }
+        EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+    }
+}
+
+// Every program runs with a 256 KB stack.
+TEST(Stack, ProgramsRunWithASmallStack) {
+    TempDir dir;
+    make_project(dir.path());
+    Conditions setup;
+    setup.stack_limit = 256 * 1024;
+    const std::vector<std::vector<std::string>> runs = {
+        {"enemies", "t.txt", "big.trn"},
+        {"photos", "p.txt", "out.dat", "--preview", "previews"},
+        {"inspect", "big.trn"},
+        {"inspect", "--json", "big.trn"},
+        {"inspect", "--png", "pictures", "big.trn"},
+        {"inspect", "--decompile", "project", "big.trn"},
+        {"inspect", "--decompile", "photo-project", "out.dat"},
+    };
+    for (const auto& argv : runs) {
+        SCOPED_TRACE(argv[0] + " " + argv[1]);
+        const Outcome result = run(argv, dir.path(), setup);
+        EXPECT_EQ(result.status, 0) << result.errors;
+    }
 }
 
 }  // namespace
