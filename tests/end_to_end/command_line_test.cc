@@ -233,6 +233,8 @@ std::vector<Case> cases() {
          "s.txt:3: error: cannot open language file 'game/none.dat' (relative to the current directory, $D): "
          "No such file or directory\n",
          1, "out.trn", language_elsewhere},
+        {"enemies_empty_output_name", "enemies", "s.txt ''", one_enemy, std::string(enemies::messages::cannot_create_output),
+         "enemies: error: cannot create '': No such file or directory\n", 1, ""},
         {"enemies_random_robot_needs_no_language_file", "enemies", "s.txt out.trn", "ENEMY=0\nROBOT=RANDOM\n",
          " rank 1 robot RANDOM worth:0  winnings 0\n", "", 0, "out.trn", no_language},
     };
