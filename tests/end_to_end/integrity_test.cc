@@ -34,6 +34,7 @@ struct Conditions {
     bool close_errors = false;       // descriptor 2 closed
     bool broken_pipe = false;        // standard output a pipe whose reader has gone
     std::string output_at_limit;     // standard output this file, positioned at file_limit
+    bool errors_at_limit = false;    // standard error that file instead
     rlim_t file_limit = RLIM_INFINITY;
     rlim_t stack_limit = RLIM_INFINITY;
     int signal = 0;                  // sent after signal_delay
@@ -74,9 +75,10 @@ Outcome run(const std::vector<std::string>& argv, const fs::path& cwd, const Con
     const rlimit stack_limit{setup.stack_limit, setup.stack_limit};
     const pid_t child = ::fork();
     if (child == 0) {
-        const int output = limit_file >= 0 ? limit_file : out[1];
+        const int output = limit_file >= 0 && !setup.errors_at_limit ? limit_file : out[1];
+        const int errors = limit_file >= 0 && setup.errors_at_limit ? limit_file : err[1];
         // Limits only lowered, so that the tests also run where the caller lowered them.
-        if (::dup2(output, 1) < 0 || ::dup2(err[1], 2) < 0 || ::chdir(directory.c_str()) != 0 ||
+        if (::dup2(output, 1) < 0 || ::dup2(errors, 2) < 0 || ::chdir(directory.c_str()) != 0 ||
             (setup.file_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &file_limit) != 0) ||
             (setup.stack_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_STACK, &stack_limit) != 0)) {
             ::_exit(126);
@@ -209,6 +211,15 @@ TEST(StandardDescriptors, WriteErrorsOnStandardOutputFailTheRun) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, argv[0] + ": error: cannot write standard output: File too large\n");
     }
+
+    // Standard error that cannot take a warning: the output is written, the status is 1.
+    Conditions setup;
+    setup.output_at_limit = (dir.path() / "stderr").string();
+    setup.errors_at_limit = true;
+    setup.file_limit = 1 << 20;
+    const Outcome result = run({"enemies", "t.txt", "warned.trn", "stray"}, dir.path(), setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(read_file(dir.path() / "warned.trn"), read_file(dir.path() / "out.trn"));
 }
 
 // A file size limit: a message, status 1, the old file as it was, nothing left.
