@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(data, size);
     detect_file_type(file);
     try_decode(decode_tournament, file);
-    try_decode(decode_photo_file, file);
-    try_decode(decode_language_file, file);
+    // Both readings of a file's tail: refused as a recognised file is, and kept as --type keeps it.
+    for (const Tail tail : {Tail::refused, Tail::kept}) {
+        try_decode([tail](std::span<const std::uint8_t> bytes) { return decode_photo_file(bytes, tail); }, file);
+        try_decode([tail](std::span<const std::uint8_t> bytes) { return decode_language_file(bytes, tail); }, file);
+    }
     return 0;
 }
