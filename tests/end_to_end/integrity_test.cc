@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -483,6 +485,62 @@ TEST(Stack, ProgramsRunWithASmallStack) {
         SCOPED_TRACE(argv[0] + " " + argv[1]);
         const Outcome result = run(argv, dir.path(), setup);
         EXPECT_EQ(result.status, 0) << result.errors;
+    }
+}
+
+// Address-space limits from the lowest a program starts under up to one that
+// lets the run complete: every run ends with a message (out of memory) or
+// succeeds, never by a signal, and leaves no temporary file.
+TEST(AddressSpaceLimits, SetWritersFailWithAMessageNeverASignal) {
+#ifdef CORVANTA_SANITIZED
+    GTEST_SKIP() << "the sanitizers need more address space than any limit here";
+#endif
+    const char* wrapper = std::getenv("CORVANTA_TEST_WRAPPER");
+    if (wrapper && *wrapper) GTEST_SKIP() << "the limit would apply to the wrapper";
+    TempDir dir;
+    make_project(dir.path());
+    ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
+    const std::vector<std::vector<std::string>> runs = {
+        {CORVANTA_INSPECT_EXE, "--decompile", "set", "big.trn"},
+        {CORVANTA_INSPECT_EXE, "--png", "set", "big.trn"},
+        {CORVANTA_PHOTOS_EXE, "p.txt", "out.dat", "--preview", "set"},
+    };
+    constexpr std::uint64_t kib = 1024;
+    constexpr int loader_failed = 127;  // the dynamic loader could not map the program
+    for (const auto& argv : runs) {
+        SCOPED_TRACE(argv[1]);
+        const auto attempt = [&](std::uint64_t limit_kib) {
+            const CommandResult result = run_limited(argv, dir.path(), limit_kib * kib);
+            fs::remove_all(dir.path() / "set");
+            fs::remove(dir.path() / "out.dat");
+            return result;
+        };
+        std::uint64_t low = 256, high = 1024 * 1024;
+        ASSERT_EQ(attempt(high).status, 0);
+        while (high - low > 1) {
+            const std::uint64_t middle = (low + high) / 2;
+            (attempt(middle).status == loader_failed ? low : high) = middle;
+        }
+        int reported = 0;
+        for (std::uint64_t limit = high;; limit += 32) {
+            ASSERT_LT(limit, high + 64 * 1024) << "no limit up to 64 MiB more lets the run complete";
+            const CommandResult result = run_limited(argv, dir.path(), limit * kib);
+            EXPECT_TRUE(leftovers(dir.path()).empty());
+            fs::remove_all(dir.path() / "set");
+            fs::remove(dir.path() / "out.dat");
+            if (result.status == 0) break;
+            if (result.status == loader_failed) continue;
+            SCOPED_TRACE(limit);
+            EXPECT_EQ(result.status, 1);
+            // "PROGRAM: error: out of memory", or the rebuild of a project failing with
+            // the compiler's classic out-of-memory text.
+            std::string errors = result.errors;
+            for (char& c : errors) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_NE(errors.find(": error: "), std::string::npos) << result.errors;
+            EXPECT_NE(errors.find("out of memory"), std::string::npos) << result.errors;
+            ++reported;
+        }
+        EXPECT_GT(reported, 0) << "no limit made the run fail";
     }
 }
 
