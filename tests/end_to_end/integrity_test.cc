@@ -344,22 +344,31 @@ TEST(InputsAsOutputs, AreRefusedAndKept) {
     }
 }
 
-// Run as root, a replaced file keeps its owner, group and mode.
+// Run as root, a replaced file keeps its owner, group and mode: the output file
+// and a file of a set.
 TEST(Ownership, ReplacedFileKeepsOwnerGroupAndMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
     TempDir dir;
     make_project(dir.path());
-    const fs::path target = dir.path() / "out.trn";
-    write_file(target, old_output);
-    ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
-    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    ASSERT_EQ(run({"enemies", "t.txt", "out.trn"}, dir.path()).status, 0);
-    struct stat info;
-    ASSERT_EQ(::stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, 4321u);
-    EXPECT_EQ(info.st_gid, 4322u);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_NE(read_text_file(target), old_output);
+    ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
+    fs::create_directory(dir.path() / "pictures");
+    const std::vector<std::pair<std::vector<std::string>, fs::path>> runs = {
+        {{"enemies", "t.txt", "out.trn"}, dir.path() / "out.trn"},
+        {{"inspect", "--png", "pictures", "big.trn"}, dir.path() / "pictures" / "picture-0.png"},
+    };
+    for (const auto& [argv, target] : runs) {
+        SCOPED_TRACE(argv[1]);
+        write_file(target, old_output);
+        ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        ASSERT_EQ(run(argv, dir.path()).status, 0);
+        struct stat info;
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 4322u);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_NE(read_text_file(target), old_output);
+    }
 }
 
 // What a set's directory may hold under the names the set writes: a link (to a
