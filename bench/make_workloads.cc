@@ -226,6 +226,8 @@ std::string tournament_part(int languages, bool all_pages) {
             for (int page = 1; page <= 10; ++page) {
                 s += "PAGE" + std::to_string(page) + "=" + prose(language * 1000 + robot * 10 + page, 400) + "\n";
             }
+            // "PAGE10" fills page 1 too; a clean script says so with a line of its own.
+            s += "PAGE1=" + prose(language * 1000 + robot * 10 + 10, 400) + "\n";
         }
         s += "\n";
     }
@@ -253,6 +255,8 @@ std::string enemy(int n) {
                                      "ATTITUDE SNIPER"};
     for (int i = 0; i < 5; ++i) s += std::string(attitudes[i]) + "=" + v(50 + i, 100) + "\n";
     for (int e = 1; e <= 11; ++e) s += "ENHANCEMENT " + std::to_string(e) + "=" + v(60 + e, 4) + "\n";
+    // "ENHANCEMENT 11" sets enhancement 1 too; a clean script says so with a line of its own.
+    s += "ENHANCEMENT 1=" + v(71, 4) + "\n";
     if (n % 4 == 0) s += "NO MOVEMENT\n";
     if (n % 9 == 5) s += "SECRET\n";
     if (n % 5 == 2) s += "ONLY FIGHT ONCE\n";

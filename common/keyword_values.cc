@@ -19,12 +19,6 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 // Far beyond any 32-bit number: the reading stops growing there.
 constexpr std::int64_t saturated = std::int64_t{1} << 40;
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool only_blanks(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return is_space(c); });
 }
@@ -116,10 +110,6 @@ IntegerReading read_integer(std::string_view value_text) {
     return reading;
 }
 
-bool is_plain_integer(std::string_view value_text, std::int32_t integer_value, const IntegerLimits& limits) {
-    return is_plain_integer_text(value_text) && integer_value >= limits.min && integer_value <= limits.max;
-}
-
 bool is_plain_real(std::string_view value_text) {
     if (!value_text.empty() && value_text.front() == '-') value_text.remove_prefix(1);
     // Up to 30 digits and a point: far inside single precision.
@@ -174,6 +164,12 @@ std::string real_problem(std::string_view keyword, std::string_view value_text, 
     }
     if (!whole) return message + " is not a number; read as " + real_text(real_value);
     return message + " does not fit a single-precision number; stored " + (single < 0 ? "-inf" : "inf");
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 std::string shown_value(std::string_view keyword, std::string_view value_text) {

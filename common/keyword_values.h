@@ -61,10 +61,8 @@ struct IntegerReading {
 };
 IntegerReading read_integer(std::string_view value_text);
 
-// The common case, cheaply: a value that is a plain decimal number (digits after an
-// optional "-", nothing else) that the keyword takes. Anything else may still be
-// fine; the problem functions below tell.
-bool is_plain_integer(std::string_view value_text, std::int32_t integer_value, const IntegerLimits& limits);
+// The common case of a real value, cheaply: a plain decimal number. Anything else
+// may still be fine; real_problem tells.
 bool is_plain_real(std::string_view value_text);
 
 // What a user should be told about the value of an integer keyword, or "" when it
@@ -75,6 +73,9 @@ std::string integer_problem(std::string_view keyword, std::string_view value_tex
 
 // The same for a real keyword stored in single precision.
 std::string real_problem(std::string_view keyword, std::string_view value_text, double real_value);
+
+// `text` without the blanks (spaces and control bytes 9 to 13) around it.
+std::string_view trimmed(std::string_view text);
 
 // "KEYWORD=value" as a line names them: the keyword (its own "=" dropped) and the
 // value text without surrounding blanks.

@@ -12,28 +12,19 @@
 #include <optional>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/bytes.h"
+#include "common/pcx_format.h"
 #include "common/run_inputs.h"
 #include "common/words.h"
 
 namespace corvanta {
 namespace {
 
-constexpr std::size_t header_bytes = 128;
-constexpr std::size_t manufacturer_offset = 0;
-constexpr std::size_t encoding_offset = 2;
-constexpr std::size_t bits_per_pixel_offset = 3;
-constexpr std::size_t planes_offset = 65;
-constexpr std::uint8_t pcx_mark = 10;
-constexpr std::uint8_t run_length_encoding = 1;
-constexpr std::uint8_t palette_marker = 12;  // stands before a 256-colour palette
-constexpr std::size_t xmin_offset = 4;
-constexpr std::size_t ymin_offset = 6;
-constexpr std::size_t xmax_offset = 8;
-constexpr std::size_t ymax_offset = 10;
-constexpr std::size_t bytes_per_line_offset = 66;
-constexpr std::uint8_t run_flag = 0xC0;
-constexpr std::uint8_t run_count_mask = 0x3F;
+using namespace pcx_format;
 
 struct PcxHeader {
     int width = 0;           // may be 0 or negative: then there is no picture
@@ -143,23 +134,114 @@ constexpr Word byte_pairs(Word bytes) {
 constexpr unsigned lane_sum(Word lanes) { return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48); }
 static_assert(lane_sum(byte_pairs(0x3F3F3F3F3F3F3F3Fu) * 4) == 4 * 8 * 63);
 
+#if defined(__SSE2__)
+// Where the processor has SSE2, pixel data is counted through sixty-four bytes at
+// a time, about three times faster than with the table: the run bytes of a block
+// are found for all of its bytes at once from where the bytes of 192 and more
+// stand (a bit mask, bit k for byte k), and the counts of the run bytes are added
+// in the vector registers.
+constexpr std::size_t vector_bytes = 16;
+constexpr std::size_t mask_block_bytes = 64;
+constexpr std::uint64_t even_positions = 0x5555555555555555u;
+
+struct MaskBlock {
+    __m128i vectors[mask_block_bytes / vector_bytes];
+    std::uint64_t from_192 = 0;  // the bytes of 192 and more
+};
+
+MaskBlock load_mask_block(std::span<const std::uint8_t> data, std::size_t at) {
+    const __m128i top_two = _mm_set1_epi8(static_cast<char>(run_flag));
+    MaskBlock block;
+    for (std::size_t k = 0; k < std::size(block.vectors); ++k) {
+        block.vectors[k] =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.subspan(at + k * vector_bytes, vector_bytes).data()));
+        const auto flags = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block.vectors[k], top_two), top_two)));
+        block.from_192 |= std::uint64_t{flags} << (k * vector_bytes);
+    }
+    return block;
+}
+
+// The run bytes among `from_192`, the bytes of 192 and more of a block whose
+// first byte begins a token. A byte below 192 always ends a token, so every
+// unbroken sequence of bytes of 192 and more begins with a run byte and goes on
+// value, run byte, value...: its run bytes stand at the positions of the same
+// parity as its first. Adding the first bit of each sequence that begins at an
+// even position clears that sequence (the carry runs through it and stops
+// behind it), which sets those sequences apart from the ones beginning at odd
+// positions.
+constexpr std::uint64_t run_bytes_in(std::uint64_t from_192) {
+    const std::uint64_t firsts = from_192 & ~(from_192 << 1);
+    const std::uint64_t kept = from_192 + (firsts & even_positions);
+    const std::uint64_t even_sequences = from_192 & ~kept;
+    const std::uint64_t odd_sequences = from_192 & kept;
+    return (even_sequences & even_positions) | (odd_sequences & ~even_positions);
+}
+static_assert(run_bytes_in(0b0111) == 0b0101);       // run byte, value, run byte
+static_assert(run_bytes_in(0b1110) == 0b1010);       // the same, one byte later
+static_assert(run_bytes_in(0b1101'1011) == 0b0100'1001);
+static_assert(run_bytes_in(~std::uint64_t{0}) == even_positions);
+
+// Bytes of one vector as 0xFF where their bit in `bits` (the low sixteen) is set.
+__m128i bytes_of_bits(std::uint64_t bits) {
+    const __m128i bit_of_byte = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    __m128i spread = _mm_cvtsi32_si128(static_cast<int>(bits & 0xFFFF));
+    spread = _mm_unpacklo_epi8(spread, spread);    // each of the two bytes twice
+    spread = _mm_unpacklo_epi16(spread, spread);   // four times
+    spread = _mm_unpacklo_epi32(spread, spread);   // eight times: the low byte in bytes 0-7
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, bit_of_byte), bit_of_byte);
+}
+
+// The sum of the counts of the run bytes `runs` of `block`.
+std::size_t run_counts(const MaskBlock& block, std::uint64_t runs) {
+    const __m128i counts = _mm_set1_epi8(static_cast<char>(run_count_mask));
+    __m128i sums = _mm_setzero_si128();
+    for (std::size_t k = 0; k < std::size(block.vectors); ++k) {
+        const __m128i kept = _mm_and_si128(_mm_and_si128(block.vectors[k], counts), bytes_of_bits(runs >> (k * vector_bytes)));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(kept, _mm_setzero_si128()));
+    }
+    return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+           static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+#endif
+
 struct SkipResult {
     std::size_t position;  // the first byte not skipped: a token begins there
     std::size_t pixel;     // the pixel that token begins at
 };
 
-// Skips whole tokens from data[position] (which begins at `pixel`) on, as long
-// as they end at or before pixel `target`; stops early when eight bytes are no
-// longer left. Only on little-endian hosts, where the table's byte order holds;
-// elsewhere it skips nothing and the tokens are decoded instead.
+// Skips whole tokens from data[position] (which begins at `pixel`, before
+// `target`) on, as long as they end at or before pixel `target`; stops early when
+// eight bytes are no longer left, or fewer pixels than eight before the target
+// (the last tokens are cheaper decoded one by one than counted in a block that
+// most likely overshoots: a picture puts about one pixel per byte). Only on
+// little-endian hosts, where the table's byte order holds; elsewhere it skips
+// nothing and the tokens are decoded instead.
 SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position, std::size_t pixel,
                        std::size_t target) {
     if constexpr (std::endian::native != std::endian::little) return {position, pixel};
     constexpr Word counts = byte_ones * run_count_mask;
     constexpr std::size_t group_bytes = 4 * word_bytes;
+    // Whether a step of `bytes` bytes is worth trying.
+    auto room_for = [&](std::size_t bytes) { return position + bytes <= data.size() && target - pixel >= bytes; };
     unsigned value_next = 0;
-    // Four blocks at a time while they stay short of the target...
-    while (position + group_bytes <= data.size()) {
+#if defined(__SSE2__)
+    // Sixty-four bytes at a time while they stay short of the target...
+    while (room_for(mask_block_bytes)) {
+        const MaskBlock block = load_mask_block(data, position);
+        // A first byte that is the value of the block before's last is no run byte.
+        const std::uint64_t runs = run_bytes_in(block.from_192 & ~std::uint64_t{value_next});
+        const std::uint64_t values = (runs << 1) | value_next;
+        const std::size_t pixels = mask_block_bytes - static_cast<std::size_t>(std::popcount(runs | values)) +
+                                   run_counts(block, runs);
+        if (pixel + pixels > target) break;
+        pixel += pixels;
+        position += mask_block_bytes;
+        value_next = static_cast<unsigned>(runs >> (mask_block_bytes - 1));
+    }
+#endif
+    // Four words at a time while they stay short of the target...
+    while (room_for(group_bytes)) {
         unsigned next = value_next;
         std::size_t single_pixels = 0;
         Word run_lanes = 0;
@@ -177,7 +259,7 @@ SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position,
         value_next = next;
     }
     // ...then one at a time.
-    while (position + word_bytes <= data.size()) {
+    while (room_for(word_bytes)) {
         const Word word = load_word(data, position);
         const SkipBlock& block = skip_table[gather_flags(bytes_from_192(word)) | (value_next << 8)];
         const std::size_t pixels = block.single_pixels + lane_sum(byte_pairs(word & block.run_bytes & counts));
@@ -509,7 +591,7 @@ PcxResult decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette
 
 PcxResult decode_pcx_area(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette,
                           const CanvasArea& area) {
-    if (canvas) canvas->fill(0);
+    if (canvas) clear_area(*canvas, area);
     return decode_into_clear_canvas(file, canvas, palette, area);
 }
 
@@ -519,7 +601,7 @@ PcxResult load_pcx(const std::string& path, Canvas* canvas, Palette* palette, Pc
 
 PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
                         PcxBufferAllocator allocate) {
-    if (canvas) canvas->fill(0);
+    if (canvas) clear_area(*canvas, area);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return PcxResult::cannot_open;
     struct Closer {
@@ -557,6 +639,21 @@ PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palett
     std::uint8_t byte_before_palette = 0;
     if (size > palette_bytes) read_at(fd, std::span<std::uint8_t>(&byte_before_palette, 1), size - palette_bytes - 1);
     return classify(header, complete, header_bytes + consumed, size, byte_before_palette);
+}
+
+// The photo compiler keeps a 140 x 80 area of each picture: clearing only that,
+// not the whole 64,000-byte canvas, is most of the work a picture costs beyond
+// decoding.
+void clear_area(Canvas& canvas, const CanvasArea& area) {
+    const int top = std::clamp(area.top, 0, canvas_height);
+    const int bottom = std::clamp(area.top + std::max(area.height, 0), top, canvas_height);
+    const int left = std::clamp(area.left, 0, canvas_width);
+    const int right = std::clamp(area.left + std::max(area.width, 0), left, canvas_width);
+    const auto pixels = std::span<std::uint8_t>(canvas);
+    for (int y = top; y < bottom; ++y) {
+        const auto row = pixels.subspan(static_cast<std::size_t>(y) * canvas_width, canvas_width);
+        std::fill(row.begin() + left, row.begin() + right, std::uint8_t{0});
+    }
 }
 
 }  // namespace corvanta

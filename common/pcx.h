@@ -53,10 +53,14 @@ struct CanvasArea {
     int height = canvas_height;
 };
 
-// load_pcx for a caller that keeps only `area` of the picture: the canvas comes
-// out as load_pcx followed by setting every pixel outside `area` to 0 leaves it.
-// Only the part of the pixel data that lands in the area is decoded; the rest is
-// counted through, which is much cheaper.
+// Sets the pixels of `area` (as far as it lies on the canvas) to 0.
+void clear_area(Canvas& canvas, const CanvasArea& area);
+
+// load_pcx for a caller that keeps only `area` of the picture: within `area` the
+// canvas comes out as load_pcx leaves it, and the pixels outside `area` are not
+// touched (a caller that keeps them 0 gets load_pcx followed by setting every
+// pixel outside `area` to 0). Only the part of the pixel data that lands in the
+// area is decoded; the rest is counted through, which is much cheaper.
 PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
                         PcxBufferAllocator allocate = default_pcx_buffer_allocator);
 

@@ -3,19 +3,18 @@
 #include <algorithm>
 
 #include "common/bytes.h"
+#include "common/pcx_format.h"
 
 namespace corvanta {
 namespace {
 
-constexpr std::size_t header_bytes = 128;
-constexpr std::uint8_t manufacturer = 10;
+using namespace pcx_format;
+
 constexpr std::uint8_t version = 5;  // with a 256-colour palette
-constexpr std::uint8_t run_length_encoding = 1;
 constexpr std::uint8_t bits_per_pixel = 8;
-constexpr std::uint8_t palette_marker = 12;
-constexpr std::uint8_t run_flag = 0xC0;
-constexpr std::size_t max_run = 63;
+constexpr std::size_t max_run = run_count_mask;
 constexpr int dots_per_inch = 72;
+constexpr int colour_palette = 1;
 
 void put16(std::vector<std::uint8_t>& file, std::size_t offset, int value) {
     put_le(std::span<std::uint8_t>(file).subspan(offset, 2), static_cast<std::uint32_t>(value), 2);
@@ -39,17 +38,17 @@ std::vector<std::uint8_t> encode_pcx(int width, int height, std::span<const std:
                                      std::span<const std::uint8_t> palette, int bytes_per_line) {
     if (bytes_per_line == 0) bytes_per_line = width;
     std::vector<std::uint8_t> file(header_bytes, 0);
-    file[0] = manufacturer;
-    file[1] = version;
-    file[2] = run_length_encoding;
-    file[3] = bits_per_pixel;
-    put16(file, 8, width - 1);   // xmax (xmin 0)
-    put16(file, 10, height - 1);  // ymax (ymin 0)
-    put16(file, 12, dots_per_inch);
-    put16(file, 14, dots_per_inch);
-    file[65] = 1;  // planes
-    put16(file, 66, bytes_per_line);
-    put16(file, 68, 1);  // colour palette
+    file[manufacturer_offset] = pcx_mark;
+    file[version_offset] = version;
+    file[encoding_offset] = run_length_encoding;
+    file[bits_per_pixel_offset] = bits_per_pixel;
+    put16(file, xmax_offset, width - 1);  // xmin and ymin stay 0
+    put16(file, ymax_offset, height - 1);
+    put16(file, horizontal_dpi_offset, dots_per_inch);
+    put16(file, vertical_dpi_offset, dots_per_inch);
+    file[planes_offset] = 1;
+    put16(file, bytes_per_line_offset, bytes_per_line);
+    put16(file, palette_type_offset, colour_palette);
 
     std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max(bytes_per_line, 0)));
     for (int y = 0; y < height; ++y) {

@@ -42,4 +42,24 @@ std::string picture_problem(PcxResult result, std::string_view path, int error_n
     return {};
 }
 
+std::string picture_problem(const PictureLoad& load, std::string_view path, std::string_view when_missing) {
+    if (load.format == PictureFormat::pcx) return picture_problem(load.pcx, path, load.error_number, when_missing);
+    const std::string name = quoted(path);
+    const std::string then = "; " + std::string(when_missing);
+    switch (load.png) {
+        case PngResult::ok:
+            return {};
+        case PngResult::too_large:
+            return name + " is a PNG picture of " + std::to_string(load.width) + " x " + std::to_string(load.height) +
+                   ", larger than the 320 x 200 screen, and is not read" + then;
+        case PngResult::truncated:
+            return name + " ends before its PNG picture is complete" + then;
+        case PngResult::damaged:
+            return name + " is a damaged PNG picture (libpng: " + load.detail + ")" + then;
+        case PngResult::out_of_memory:
+            return "no memory to read the PNG picture " + name + then;
+    }
+    return {};
+}
+
 }  // namespace corvanta

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/pcx.h"
+#include "common/picture.h"
 
 namespace corvanta {
 
@@ -13,5 +14,9 @@ namespace corvanta {
 // without the picture ("the ENGLISH tournament picture is left empty").
 std::string picture_problem(PcxResult result, std::string_view path, int error_number,
                             std::string_view when_missing);
+
+// The same for any picture load: a PCX's result as above, a PNG's own problem in
+// its own words.
+std::string picture_problem(const PictureLoad& load, std::string_view path, std::string_view when_missing);
 
 }  // namespace corvanta

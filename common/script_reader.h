@@ -106,7 +106,7 @@ private:
 
 // True when `text` begins with `keyword` (same case; nothing skipped). Most texts
 // differ from a keyword in their first byte, which is compared first.
-inline bool keyword_matches(std::string_view text, std::string_view keyword) {
+constexpr bool keyword_matches(std::string_view text, std::string_view keyword) {
     return text.size() >= keyword.size() &&
            (keyword.empty() || (text.front() == keyword.front() && text.substr(0, keyword.size()) == keyword));
 }

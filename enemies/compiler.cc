@@ -7,13 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "common/base_directory.h"
 #include "common/error.h"
 #include "common/line_checks.h"
-#include "common/words.h"
 #include "enemies/keywords.h"
 #include "enemies/messages.h"
 
@@ -38,8 +36,10 @@ std::string looked_for(const std::string& path) {
 CompileState::CompileState(const CompileOptions& options, Diagnostics& diagnostics)
     : diagnostics(diagnostics),
       console(diagnostics.console()),
+      dispatch(keyword_dispatch()),
       no_enemies(options.no_enemies),
       base_directory(options.base_directory),
+      dither(options.dither),
       language(resolve_against(options.base_directory, options.language_file)) {
     // The language file is opened by the first robot name looked up: the message
     // names that line. (The state is never copied or moved, so `this` stays.)
@@ -63,62 +63,6 @@ void CompileState::warn_text_cut(int kept) {
 }
 
 namespace {
-
-// The rows of the keyword table grouped by their keyword's first two bytes, each
-// group in table order: a line is only tested against the keywords that can
-// begin it.
-// A keyword is kept as words of eight bytes with masks over its bytes, and a line
-// as its first bytes in words, zeros after its end (a line holds no zero byte):
-// a test is then one or a few word comparisons.
-constexpr std::size_t head_words = 3;  // the longest keyword has 24 bytes
-using Head = std::array<Word, head_words>;
-
-Head head_of(std::string_view text) {
-    Head head{};
-    std::memcpy(head.data(), text.data(), std::min(text.size(), head_words * word_bytes));
-    return head;
-}
-
-struct IndexedKeyword {
-    Head head;  // the keyword's bytes, zeros after them
-    Head mask;  // ones over those bytes
-    std::size_t words;
-    const Keyword* keyword;
-
-    bool matches(const Head& line) const {
-        for (std::size_t k = 0; k < words; ++k) {
-            if ((line[k] & mask[k]) != head[k]) return false;
-        }
-        return true;
-    }
-};
-
-// The rows whose keyword begins with a given second byte; the index holds these
-// groups under the keyword's first byte.
-struct KeywordGroup {
-    char second;
-    std::vector<IndexedKeyword> rows;
-};
-using KeywordIndex = std::array<std::vector<KeywordGroup>, 256>;
-
-const KeywordIndex& keyword_index() {
-    static const KeywordIndex index = [] {
-        KeywordIndex groups;
-        for (const Keyword& keyword : keyword_table) {
-            const std::size_t length = keyword.text.size();
-            if (length < 2 || length > head_words * word_bytes) throw std::logic_error("keyword length outside the index");
-            const IndexedKeyword row{head_of(keyword.text), head_of(std::string(length, '\xFF')),
-                                     (length + word_bytes - 1) / word_bytes, &keyword};
-            auto& by_second = groups[static_cast<unsigned char>(keyword.text[0])];
-            auto group = std::find_if(by_second.begin(), by_second.end(),
-                                      [&](const KeywordGroup& g) { return g.second == keyword.text[1]; });
-            if (group == by_second.end()) group = by_second.insert(by_second.end(), KeywordGroup{keyword.text[1], {}});
-            group->rows.push_back(row);
-        }
-        return groups;
-    }();
-    return index;
-}
 
 // True for the common line, "KEYWORD=value" with a plain value the keyword takes:
 // nothing to say about it. `keyword` is the longest keyword that begins the line
@@ -168,22 +112,27 @@ const std::vector<std::string_view>& all_keywords() {
     return keywords;
 }
 
-void dispatch(CompileState& state) {
-    const std::string& line = state.reader.line();
-    if (line.size() < 2) return;  // every keyword is longer
-    const Head line_head = head_of(line);
-    const Keyword* longest = nullptr;
-    for (const KeywordGroup& group : keyword_index()[static_cast<unsigned char>(line[0])]) {
-        if (group.second != line[1]) continue;
-        for (const IndexedKeyword& row : group.rows) {
-            if (!row.matches(line_head)) continue;
-            state.recognised = true;
-            row.keyword->handler(state);
-            if (state.stop_reading) return;
-            if (!longest || row.keyword->text.size() > longest->text.size()) longest = row.keyword;
-        }
-        break;
+// run_keywords, kept inline in the line loop: it runs for every line.
+[[gnu::always_inline]] inline const Keyword* run_line_keywords(CompileState& state) {
+    const KeywordMatches<Keyword> rows = state.dispatch.matches(state.reader.line());
+    if (rows.empty()) return nullptr;
+    state.recognised = true;
+    if (rows.count > 1) state.side_effects.before_line(state, rows);
+    for (const Keyword* row : rows) {
+        row->handler(state);
+        if (state.stop_reading) return nullptr;
     }
+    // Most lines run one keyword while no note is pending on its kind of place.
+    const SideEffects& side_effects = state.side_effects;
+    if (rows.count > 1 || (rows.longest->field ? side_effects.watching_fields()
+                                               : rows.longest->page != 0 && side_effects.watching_pages())) {
+        state.side_effects.after_line(state, rows);
+    }
+    return rows.longest;
+}
+
+void dispatch(CompileState& state) {
+    const Keyword* longest = run_line_keywords(state);
     if (longest && !plainly_taken(state.reader, *longest)) check_keyword_line(state, *longest);
 }
 
@@ -220,6 +169,8 @@ bool read_script(CompileState& state) {
 
 }  // namespace
 
+const Keyword* run_keywords(CompileState& state) { return run_line_keywords(state); }
+
 OutputImage compile_tournament(const CompileOptions& options, Console& console) {
     Diagnostics diagnostics(console, "enemies", options.script_path);
     return compile_tournament(options, diagnostics);
@@ -244,6 +195,8 @@ OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagn
         if (state.tournament->description_mode) tournament_keywords::report_unclosed_description(state, 0);
     }
     tournament_keywords::finish_enemies(state);
+    state.pictures.finish(*state.tournament, diagnostics, state.dither);
+    state.side_effects.script_ended(diagnostics);
     finish_tournament_file(state.output, *state.tournament, state.enemy_count, state.current_enemy != -1);
     return std::move(state.output);
 }

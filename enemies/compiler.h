@@ -15,7 +15,9 @@
 #include "common/script_reader.h"
 #include "enemies/language_file.h"
 #include "enemies/pilot_record.h"
+#include "enemies/side_effects.h"
 #include "enemies/tournament_file.h"
+#include "enemies/tournament_pictures.h"
 
 namespace corvanta::enemies {
 
@@ -30,6 +32,8 @@ struct CompileOptions {
     // Relative picture paths and a relative language file are taken from this
     // directory (empty: the working directory).
     std::string base_directory;
+    // Floyd-Steinberg dithering when true-colour pictures are reduced.
+    bool dither = true;
 };
 
 // The description block being read, for what is said when it is never closed.
@@ -48,6 +52,7 @@ struct CompileState {
 
     Diagnostics& diagnostics;
     Console& console;
+    const KeywordDispatch<Keyword>& dispatch;
     ScriptReader reader;
     bool recognised = false;  // some handler took the current line
     bool no_enemies;
@@ -61,9 +66,14 @@ struct CompileState {
     std::uint16_t defense_addition = 0;
     std::string robot_text;  // the value of the last "ROBOT" line, in capitals
     DescriptionBlock description;
+    SideEffects side_effects;
 
-    std::unique_ptr<Tournament> tournament = std::make_unique<Tournament>();
+    // Every member of a Tournament has an initializer: default-initialising it sets
+    // each field once, where value-initialising would first clear its 65 KB.
+    std::unique_ptr<Tournament> tournament = std::make_unique_for_overwrite<Tournament>();
     std::unique_ptr<Canvas> canvas = std::make_unique_for_overwrite<Canvas>();  // each load clears it
+    TournamentPictures pictures;  // their colours, settled when the script has ended
+    bool dither;
     LanguageFile language;
     OutputImage output;
 
@@ -82,6 +92,12 @@ struct CompileState {
         return diagnostics.line_text(reader.editor_line(), "error", text);
     }
 };
+
+// Runs the handler of every keyword the current line begins with, in table
+// order, as the compiler does for each line outside a description; returns the
+// longest of those keywords (the one the user wrote), or null when none begins
+// the line or a handler stopped the reading.
+const Keyword* run_keywords(CompileState& state);
 
 // Reads the script and builds the whole tournament file in memory. Throws
 // FatalError for a script that cannot be opened and for every fatal condition.

@@ -16,6 +16,7 @@ namespace {
 
 constexpr OptionSpec options[] = {
     {"language-file", "PATH", "read the robot names from PATH (default: ./english.dat)"},
+    {"no-dither", "", "reduce true-colour PNG pictures to the stored colours without dithering"},
     {"strict", "", "fail and write nothing when there is any warning"},
     {"quiet", "", "print no warnings on standard error (errors still show)"},
     {"keywords", "", "print the reference of every script keyword"},
@@ -44,6 +45,7 @@ int compile_command(const CommandLine& command_line, Console& console) {
     CompileOptions options;
     options.script_path = files[0];
     options.language_file = command_line.value("language-file").value_or(default_language_file);
+    options.dither = !command_line.has("no-dither");
     Diagnostics diagnostics(console, "enemies", options.script_path);
     // Arguments beyond the two files have no effect, except a NO_ENEMIES third;
     // one that looks like a mistake is pointed out.

@@ -1,6 +1,6 @@
 // The keywords of a tournament script. A line runs the handler of every keyword
-// that begins it, in table order, so a line such as "PAGE10=..." runs both the
-// "PAGE1" and the "PAGE10" handler.
+// that begins it, in table order (common/keyword_dispatch.h), so a line such as
+// "PAGE10=..." runs both the "PAGE1" and the "PAGE10" handler.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/bytes.h"
+#include "common/keyword_dispatch.h"
 #include "common/keyword_values.h"
 #include "enemies/compiler.h"
 #include "enemies/pilot_record.h"
@@ -33,10 +34,16 @@ struct Keyword {
     std::size_t max_chars = 0;
     // Word: the words the value may begin with.
     std::span<const std::string_view> words = {};
+    // Page lines: the page they fill (0: no page line), and whether of every
+    // ending robot or of the current one.
+    int page = 0;
+    bool every_set = false;
 };
 
-inline constexpr std::size_t keyword_count = 102;
-extern const std::array<Keyword, keyword_count> keyword_table;
+// The rows in dispatch order (keyword_table.cc).
+extern const std::span<const Keyword> keyword_table;
+// Finds the rows a line runs.
+const KeywordDispatch<Keyword>& keyword_dispatch();
 
 // The integers a row takes: its own limits, else what its field holds, else a
 // signed 32-bit number.
@@ -51,6 +58,34 @@ inline constexpr std::array<std::string_view, 3> language_words{"ENGLISH", "GERM
 // The word after "ROBOT" that asks for a random robot; any other value names one.
 inline constexpr std::string_view random_robot_word = "RANDOM";
 inline constexpr std::array<std::string_view, 1> robot_words{random_robot_word};
+// Robots 0 to 10 are named by language texts 32 to 42; the robot field holds -1
+// for a random robot.
+inline constexpr int robot_name_text = 32;
+inline constexpr int robot_count = 11;
+inline constexpr int random_robot = -1;
+
+// The robot a "ROBOT" value selects, both in capitals: RANDOM when the value
+// begins with that word, else the first robot whose name (`name_of(robot)`, in
+// capitals) begins the value. A value that begins with no name selects nothing
+// and the field gets robot 0.
+struct RobotChoice {
+    bool found = false;
+    int robot = 0;           // 0 to 10, or random_robot
+    std::string_view taken;  // the word or name that begins the value
+};
+template <typename NameOf>
+RobotChoice choose_robot(std::string_view value, NameOf&& name_of) {
+    if (keyword_matches(value, random_robot_word)) return {true, random_robot, random_robot_word};
+    for (int robot = 0; robot < robot_count; ++robot) {
+        const std::string_view name = name_of(robot);
+        if (keyword_matches(value, name)) return {true, robot, name};
+    }
+    return {};
+}
+
+// The shortest keyword that fills each quote slot a script can reach ("ENGLISH
+// QUOTE" fills slot 0 as well).
+inline constexpr std::array<std::string_view, 3> quote_keywords{"QUOTE", "GERMAN QUOTE", "FRENCH QUOTE"};
 
 // Enemy numbers run 0, 1, 2, ... up to the last block the offset table can place.
 inline constexpr IntegerLimits enemy_number_limits{0, max_enemy_number, 16, true};

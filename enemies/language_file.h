@@ -6,6 +6,13 @@
 // offset in entry n; its L stored bytes are scrambled as one block (scramble_block)
 // and the text is the first L - 1 of them. The index ends where the first text
 // begins.
+//
+// The cache works as the game's own does, because what a script gets can depend on
+// it: 35 slots handed out in turn by a cursor that skips the ten texts handed out
+// last. A caller may change a text where it lies (the ROBOT keyword capitalises the
+// robot names it compares) and the change lasts as long as the text stays cached;
+// eleven names looked up in a row stay put while they are compared. The file is
+// read once and held whole, so a text that left the cache is read again from memory.
 #pragma once
 
 #include <array>

@@ -11,11 +11,8 @@ namespace corvanta::enemies::pilot_keywords {
 
 namespace {
 
-constexpr int robot_name_text = 32;  // robot names 0 to 10 are language texts 32 to 42
-constexpr int robot_names = 11;
 // All names of one lookup stay cached until the next ones are read.
-static_assert(robot_names <= language_recent_slots + 1);
-constexpr std::int8_t random_robot = -1;
+static_assert(robot_count <= language_recent_slots + 1);
 
 // Two's complement 32-bit arithmetic, as the game's fields hold it.
 std::uint32_t bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
@@ -33,6 +30,15 @@ void unknown_robot(CompileState& state, std::span<const std::string* const> name
     if (!names.empty()) text.pop_back();
     text += " or " + std::string(random_robot_word);
     state.warn_line(text);
+}
+
+// A value that only begins with a robot's name ("Talonn", "Mantis-X") selects that
+// robot: the user is told which, as they may have meant another.
+void check_robot_taken(CompileState& state, const RobotChoice& choice) {
+    if (trimmed(state.robot_text).size() <= choice.taken.size()) return;
+    const std::string robot = choice.robot == random_robot ? "a random robot" : "robot " + std::to_string(choice.robot);
+    state.warn_line(shown_value("ROBOT", state.value_text()) + " names no robot as such: taken as " +
+                    std::string(choice.taken) + " (" + robot + "), which begins it");
 }
 
 }  // namespace
@@ -79,27 +85,21 @@ void money(CompileState& state) {
 }
 
 void robot(CompileState& state) {
-    state.record.set(pilot_field::robot, 0);
     std::string value = state.value_text();
     to_upper_in_place(value);
     state.robot_text = value;
-    if (keyword_matches(value, random_robot_word)) {
-        state.record.set(pilot_field::robot, static_cast<std::uint8_t>(random_robot));
-        return;
-    }
     // The names tried, for the diagnostic. They stay in the cache meanwhile: it
     // never gives away any of the last eleven texts it handed out.
-    std::array<const std::string*, robot_names> names{};
+    std::array<const std::string*, robot_count> names{};
+    std::size_t tried = 0;
+    RobotChoice choice;
     try {
-        for (int robot = 0; robot < robot_names; ++robot) {
+        choice = choose_robot(value, [&](int robot) -> std::string_view {
             std::string& robot_name = state.language.text(robot_name_text + robot);
             to_upper_in_place(robot_name);
-            if (keyword_matches(value, robot_name)) {
-                state.record.set(pilot_field::robot, static_cast<std::uint32_t>(robot));
-                return;
-            }
-            names[static_cast<std::size_t>(robot)] = &robot_name;
-        }
+            names[tried++] = &robot_name;
+            return robot_name;
+        });
     } catch (const LanguageLayoutError& error) {
         fail(error.message(),
              state.error_line(shown_value("ROBOT", state.value_text()) + ": cannot read the robot names from '" +
@@ -107,8 +107,14 @@ void robot(CompileState& state) {
                               "; it is not a language file in the game's layout"),
              error.status());
     }
+    state.record.set(pilot_field::robot, static_cast<std::uint32_t>(choice.robot));
     // A line without "=" already drew its own diagnostic.
-    if (state.reader.line_sets_value()) unknown_robot(state, names);
+    if (!state.reader.line_sets_value()) return;
+    if (choice.found) {
+        check_robot_taken(state, choice);
+    } else {
+        unknown_robot(state, std::span(names).first(tried));
+    }
 }
 
 }  // namespace corvanta::enemies::pilot_keywords

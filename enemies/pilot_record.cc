@@ -64,20 +64,15 @@ void PilotRecord::set_quote(int slot, std::string_view text) {
     set(quote_slot(slot), filled_quote_slot);
 }
 
-void PilotRecord::release() {
-    // The record never owns an auxiliary buffer or a photograph picture here; their
-    // references are cleared all the same.
-    set(pilot_field::auxiliary_slot, 0);
-    set(pilot_field::photo_sprite_reference, 0);
-    for (int slot = 0; slot < quote_slot_count; ++slot) {
-        quotes_[static_cast<std::size_t>(slot)].reset();
-        set(quote_slot(slot), 0);
-    }
-}
-
 void PilotRecord::reset() {
     image_.fill(0);
     set(pilot_field::movement_flag, 1);
+}
+
+PilotRecord starting_record(int enemy) {
+    PilotRecord record;
+    if (enemy > 0) record.reset();
+    return record;
 }
 
 void scramble_block(std::span<std::uint8_t> block) {

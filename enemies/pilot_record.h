@@ -152,9 +152,6 @@ public:
     void set_quote(int slot, std::string_view text);
     const std::optional<std::string>& quote(int slot) const { return quotes_[static_cast<std::size_t>(slot)]; }
 
-    // Drops what the record owns (its quotes, the auxiliary slot, the photograph's
-    // picture reference); every other field keeps its value.
-    void release();
     // The reset state: all zero, then the movement flag set.
     void reset();
 
@@ -164,6 +161,10 @@ private:
     Image image_{};
     std::array<std::optional<std::string>, quote_slot_count> quotes_;
 };
+
+// The record enemy n starts from: the constructed one for the first enemy (the
+// lines before "ENEMY=0" fill it as well), the reset one for every later enemy.
+PilotRecord starting_record(int enemy);
 
 // XORs each byte with a counter that starts at the block's length modulo 256 and
 // grows by one per byte (wrapping). Its own inverse.

@@ -3,7 +3,7 @@
 
 #include "common/base_directory.h"
 #include "common/error.h"
-#include "common/pcx.h"
+#include "common/picture.h"
 #include "common/picture_problem.h"
 #include "common/script_reader.h"
 #include "enemies/keywords.h"
@@ -28,6 +28,7 @@ constexpr char line_feed = '\n';
 // in the file.
 void write_current_enemy(CompileState& state) {
     store_robot_value(state.record);
+    state.side_effects.record_written(state.diagnostics, state.current_enemy);
     state.console.print(pilot_summary_line(state.record, state.enemy_count, state.robot_text));
     write_enemy_block(state.output, state.record, state.current_enemy);
 }
@@ -131,8 +132,7 @@ void enemy(CompileState& state) {
     }
     if (state.current_enemy != -1) {
         write_current_enemy(state);
-        state.record.release();
-        state.record.reset();
+        state.record = starting_record(number);
     }
     state.current_enemy = static_cast<std::int16_t>(number);
     if (state.current_enemy > state.enemy_count) state.enemy_count = state.current_enemy;
@@ -197,24 +197,25 @@ void all_page(CompileState& state, int page) {
 void tournament_pic(CompileState& state) {
     Tournament& tournament = *state.tournament;
     const std::string path = state.value_text();
-    const PcxResult result = load_pcx(resolve_against(state.base_directory, path), state.canvas.get(), &tournament.palette);
-    const int error_number = errno;
-    if (result == PcxResult::cannot_open) {
+    PictureLoad load = load_picture(resolve_against(state.base_directory, path), state.canvas.get(), &tournament.palette);
+    if (load.cannot_open()) {
         state.warn(format("WARNING:  Picture file %s not found in line %i \n", path.c_str(),
                           state.reader.line_number()));
     }
     // A line without "=" already drew its own diagnostic; a picture that cannot
     // be opened drew the classic warning, which this line explains.
-    if (result != PcxResult::ok && state.reader.line_sets_value()) {
+    if (!load.ok() && state.reader.line_sets_value()) {
         const std::string problem = picture_problem(
-            result, path, error_number,
-            "the " + language_name(tournament.current_language) + " tournament picture is left empty");
-        if (result == PcxResult::cannot_open) {
+            load, path, "the " + language_name(tournament.current_language) + " tournament picture is left empty");
+        if (load.cannot_open()) {
             state.diagnostics.classic_warning_detail(state.reader.editor_line(), problem);
         } else {
             state.warn_line(problem);
         }
     }
+    // A true-colour picture's sprite is cut when the script has ended (the canvas
+    // is clear until then).
+    state.pictures.loaded(tournament.current_language, load, state.reader.editor_line(), path);
     tournament.pictures[tournament.current_language].cut(*state.canvas, 0, 0, canvas_width, canvas_height, path);
 }
 

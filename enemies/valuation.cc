@@ -72,10 +72,6 @@ std::int32_t price_robot(const PilotRecord& record, std::int32_t robot) {
 
 }  // namespace
 
-std::int32_t robot_value(const PilotRecord& record) {
-    return price_robot(record, record.get_signed(pilot_field::robot));
-}
-
 std::int32_t stored_robot_value(const PilotRecord& record) { return price_robot(record, random_robot_row); }
 
 void store_robot_value(PilotRecord& record) {

@@ -13,10 +13,6 @@ namespace corvanta::enemies {
 inline constexpr int robot_kinds = 11;
 inline constexpr int valued_levels = 10;  // levels 0 to 9; higher levels count as 9
 
-// The value of the record's robot with its six upgrade levels, priced with the
-// record's own robot row (a random robot is priced as robot 0).
-std::int32_t robot_value(const PilotRecord& record);
-
 // The robot value the tournament file carries for the record: priced with the row
 // of robot 0, whatever the robot.
 std::int32_t stored_robot_value(const PilotRecord& record);

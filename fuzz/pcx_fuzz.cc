@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (size >= 4 && size % 3 != 0) {
             area = {data[size - 1] % 330, data[size - 2] % 210, data[size - 3] % 330, data[size - 4] % 210};
         }
+        // The area load leaves the rest of the canvas as it was: here all 0.
         static corvanta::Canvas part;
+        part.fill(0);
         corvanta::decode_pcx_area(std::span<const std::uint8_t>(data, size), &part, nullptr, area);
         for (int y = 0; y < corvanta::canvas_height; ++y) {
             for (int x = 0; x < corvanta::canvas_width; ++x) {

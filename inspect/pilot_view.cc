@@ -31,12 +31,6 @@ Mask keyword_bits() {
 
 }  // namespace
 
-enemies::PilotRecord fresh_pilot(std::size_t enemy_number) {
-    enemies::PilotRecord record;
-    if (enemy_number > 0) record.reset();
-    return record;
-}
-
 std::int64_t script_value(const enemies::Keyword& keyword, const enemies::PilotRecord& record) {
     const enemies::PilotField& f = *keyword.field;
     const std::int64_t stored = f.is_signed ? record.get_signed(f) : static_cast<std::int64_t>(record.get(f));
@@ -69,7 +63,7 @@ std::vector<KeywordField> changed_keyword_fields(const enemies::PilotRecord& rec
 
 std::vector<std::size_t> unexplained_record_bytes(const DecodedEnemy& enemy, std::size_t enemy_number) {
     static const Mask keyword_mask = keyword_bits();
-    enemies::PilotRecord expected = fresh_pilot(enemy_number);
+    enemies::PilotRecord expected = enemies::starting_record(static_cast<int>(enemy_number));
     const enemies::PilotRecord record = enemy.record();
     // What the compiler itself puts in: the quote slots and the robot value.
     for (int slot = 0; slot < enemies::quote_slot_count; ++slot) {

@@ -12,10 +12,6 @@
 
 namespace corvanta::inspect {
 
-// The record an enemy starts from: the constructed state for enemy 0 (the first
-// enemy of a script), the reset state for every later one.
-enemies::PilotRecord fresh_pilot(std::size_t enemy_number);
-
 // One keyword-table row whose field holds something else than a fresh pilot's.
 struct KeywordField {
     const enemies::Keyword* keyword;

@@ -16,9 +16,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int robot_name_first_text = 32;
-constexpr int robot_count = 11;
-constexpr int random_robot = -1;
+constexpr int robot_name_first_text = enemies::robot_name_text;
+using enemies::random_robot;
+using enemies::robot_count;
 constexpr std::size_t colour_bytes = 3;
 
 // A text on one line between double quotes: quotes, backslashes, line ends and
@@ -173,7 +173,7 @@ struct EnemyView {
         : number(n),
           enemy(e),
           record(e.record()),
-          fields(changed_keyword_fields(record, fresh_pilot(n))),
+          fields(changed_keyword_fields(record, enemies::starting_record(static_cast<int>(n)))),
           other_bytes(unexplained_record_bytes(e, n)) {}
 
     std::string name() const { return std::string(record.name()); }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -32,14 +33,13 @@ using enemies::Keyword;
 using enemies::PilotRecord;
 using enemies::ValueKind;
 
-// Only these three languages can be selected by a "LANGUAGE" line.
-constexpr int selectable_languages = 3;
-constexpr std::array<const char*, selectable_languages> language_words{"ENGLISH", "GERMAN", "FRENCH"};
-constexpr std::array<const char*, selectable_languages> picture_names{"english", "german", "french"};
+// Only the languages a "LANGUAGE" line names can be selected.
+using enemies::language_words;
+constexpr int selectable_languages = static_cast<int>(language_words.size());
 
-constexpr int robot_name_text = 32;  // robot names 0 to 10 are language texts 32 to 42
-constexpr int robot_count = 11;
-constexpr std::uint8_t random_robot = 255;
+using enemies::random_robot;
+using enemies::robot_count;
+using enemies::robot_name_text;
 constexpr const char* language_file_name = "english.dat";
 
 // The longest texts the compiler's buffers take.
@@ -48,7 +48,8 @@ constexpr std::size_t enemy_pics_max_chars = enemies::enemy_pics_bytes - 1;
 constexpr std::size_t tournament_name_max_chars = enemies::tournament_name_bytes - 1;
 // A description's lines with their line feeds must leave room for the zero.
 constexpr std::size_t description_max_chars = enemies::description_bytes - 2;
-constexpr std::string_view end_description = "END DESCRIPTION";
+using enemies::begin_description;
+using enemies::end_description;
 
 constexpr int page_set_count = enemies::page_sets;
 constexpr int page_count = enemies::pages_per_set;
@@ -77,12 +78,18 @@ std::string capitals(std::string text) {
 
 // The robot number a "ROBOT" line with `value` stores, as the keyword decides it.
 int robot_of(const std::string& value, const RobotNames& names) {
-    const std::string wanted = capitals(value);
-    if (keyword_matches(wanted, "RANDOM")) return random_robot;
-    for (int robot = 0; robot < robot_count; ++robot) {
-        if (keyword_matches(wanted, capitals(names[static_cast<std::size_t>(robot)]))) return robot;
-    }
-    return 0;
+    RobotNames capital_names;
+    std::transform(names.begin(), names.end(), capital_names.begin(), capitals);
+    return enemies::choose_robot(capitals(value), [&](int robot) -> std::string_view {
+               return capital_names[static_cast<std::size_t>(robot)];
+           }).robot;
+}
+
+// The lower-case language word names a language's pictures.
+std::string picture_name(int language) {
+    std::string name(language_words[static_cast<std::size_t>(language)]);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(c - 'A' + 'a'); });
+    return name;
 }
 
 RobotNames placeholder_robot_names() {
@@ -128,23 +135,19 @@ class RecordSimulator {
 public:
     RecordSimulator() : console_(output_, errors_), diagnostics_(console_, "inspect"), state_(options_, diagnostics_) {}
 
-    // The state the compiler gives enemy n before its lines: the constructed record
-    // for the first enemy, the reset one for every later enemy.
+    // The state the compiler gives enemy n before its lines.
     void start(int enemy) {
-        state_.record = PilotRecord();
-        if (enemy > 0) state_.record.reset();
+        state_.record = enemies::starting_record(enemy);
         state_.current_enemy = static_cast<std::int16_t>(enemy);
     }
 
     // Runs every handler whose keyword begins `line`, in table order, as the
-    // compiler's dispatch does. Never given "ROBOT" or "ENEMY=" lines: those act
-    // through files and the output, which the simulator does not have.
+    // compiler does. Never given "ROBOT" or "ENEMY=" lines: those act through
+    // files and the output, which the simulator does not have.
     void run(const std::string& line) {
         state_.reader.open_text(line + "\n");
         state_.reader.next_line();
-        for (const Keyword& keyword : enemies::keyword_table) {
-            if (keyword_matches(state_.reader.line(), keyword.text)) keyword.handler(state_);
-        }
+        enemies::run_keywords(state_);
     }
 
     PilotRecord& record() { return state_.record; }
@@ -158,29 +161,49 @@ private:
     enemies::CompileState state_;
 };
 
-const Keyword& keyword_row(std::string_view text) {
-    for (const Keyword& keyword : enemies::keyword_table) {
-        if (keyword.text == text) return keyword;
-    }
-    fail("keyword missing from the table: " + std::string(text));
-}
-
 // The rows that set record fields, in the order an enemy's lines are written:
-// photo and robot first, then table order, except that "ENHANCEMENT 10" and
-// "ENHANCEMENT 11" (which also set enhancement 1) come before "ENHANCEMENT 1",
-// and "SECRET" (which also clears the movement flag) before "NO MOVEMENT".
+// photo and robot first, then table order, except that a row whose line also
+// changes another row's field comes before that row, so that the other row's own
+// line, written later, sets the field as the file has it. ("ENHANCEMENT 10" runs
+// "ENHANCEMENT 1" too; "SECRET" clears the movement flag.) What a line changes is
+// found by running it through the compiler's handlers.
 std::vector<const Keyword*> ordered_pilot_rows() {
-    static const std::vector<std::string_view> moved{"PHOTO", "ROBOT", "ENHANCEMENT 10", "ENHANCEMENT 11", "SECRET"};
-    std::vector<const Keyword*> rows{&keyword_row("PHOTO"), &keyword_row("ROBOT")};
+    std::vector<const Keyword*> field_rows;
     for (const Keyword& keyword : enemies::keyword_table) {
-        if (!keyword.field || std::find(moved.begin(), moved.end(), keyword.text) != moved.end()) continue;
-        if (keyword.text == "NO MOVEMENT") rows.push_back(&keyword_row("SECRET"));
-        if (keyword.text == "ENHANCEMENT 1") {
-            rows.push_back(&keyword_row("ENHANCEMENT 10"));
-            rows.push_back(&keyword_row("ENHANCEMENT 11"));
-        }
-        rows.push_back(&keyword);
+        if (keyword.field) field_rows.push_back(&keyword);
     }
+    // changes[i][j]: the line of row i changes the field of row j.
+    std::vector<std::vector<bool>> changes(field_rows.size(), std::vector<bool>(field_rows.size()));
+    for (std::size_t i = 0; i < field_rows.size(); ++i) {
+        const Keyword& row = *field_rows[i];
+        if (row.value == ValueKind::word) continue;  // "ROBOT" reads the language file
+        RecordSimulator simulator;
+        simulator.start(1);  // the reset record: the movement flag set, every other field 0
+        const PilotRecord before = simulator.record();
+        simulator.run(std::string(row.text) + (row.value == ValueKind::none ? "" : "=1"));
+        for (std::size_t j = 0; j < field_rows.size(); ++j) {
+            const enemies::PilotField& f = *field_rows[j]->field;
+            changes[i][j] = j != i && simulator.record().get(f) != before.get(f);
+        }
+    }
+    const auto is_field_of = [](const enemies::PilotField& f) {
+        return [&f](const Keyword* row) { return row->field == &f; };
+    };
+    std::vector<const Keyword*> rows;
+    std::vector<bool> placed(field_rows.size());
+    const std::function<void(std::size_t)> place = [&](std::size_t j) {
+        if (placed[j]) return;
+        placed[j] = true;
+        for (std::size_t i = 0; i < field_rows.size(); ++i) {
+            if (changes[i][j]) place(i);
+        }
+        rows.push_back(field_rows[j]);
+    };
+    for (const enemies::PilotField* first : {&field::photo_number, &field::robot}) {
+        place(static_cast<std::size_t>(std::find_if(field_rows.begin(), field_rows.end(), is_field_of(*first)) -
+                                       field_rows.begin()));
+    }
+    for (std::size_t j = 0; j < field_rows.size(); ++j) place(j);
     return rows;
 }
 
@@ -369,11 +392,12 @@ private:
         if (name.empty() && steps.pictures.empty() && description.empty() && !any_page) return false;
 
         line("");
-        line(std::string("LANGUAGE=") + language_words[slot]);
+        line("LANGUAGE=" + std::string(language_words[slot]));
         if (!name.empty()) line(text_line("TOURNAMENT NAME=", name, name_what));
         for (std::size_t i = 0; i < steps.pictures.size(); ++i) {
             const bool last = i + 1 == steps.pictures.size();
-            const std::string picture = format("picture_%s%s.pcx", picture_names[slot], last ? "" : "_position");
+            const std::string picture =
+                format("picture_%s%s.pcx", picture_name(language).c_str(), last ? "" : "_position");
             project_.files.push_back({picture, encode_canvas_pcx(steps.pictures[i], palette_)});
             line("TOURNAMENT PIC=" + picture);
         }
@@ -411,12 +435,12 @@ private:
         const std::string what = format("description language %d", language);
         report_uncarried(what, text, true);
         line("");
-        line(std::string("LANGUAGE=") + language_words[static_cast<std::size_t>(language)]);
+        line("LANGUAGE=" + std::string(language_words[static_cast<std::size_t>(language)]));
         description_lines(text.substr(0, text.size() - 1), what);
     }
 
     void description_lines(const std::string& text, const std::string& what) {
-        line("BEGIN DESCRIPTION");
+        line(std::string(begin_description));
         std::size_t start = 0;
         int number = 1;
         while (true) {
@@ -625,14 +649,16 @@ private:
     // "ROBOT" resolves names through the language file; the simulator does not run
     // it but stores what the keyword would.
     void robot_line(int n, const PilotRecord& want, std::array<bool, enemies::pilot_record_bytes>& explained) {
-        const auto robot = static_cast<std::uint8_t>(want.get(field::robot));
+        const int robot = want.get_signed(field::robot);
         PilotRecord& have = simulator_.record();
-        if (robot == have.get(field::robot) || (robot >= robot_count && robot != random_robot)) return;
-        std::string value = "RANDOM";
+        if (robot == have.get_signed(field::robot) || (robot != random_robot && (robot < 0 || robot >= robot_count))) {
+            return;
+        }
+        std::string value(enemies::random_robot_word);
         if (robot != random_robot) {
             robot_names_used_ = true;
-            value = robot_names()[robot];
-            if (report_uncarried(format("enemy %d record: ROBOT (offset %zu): the name of robot %u in %s", n,
+            value = robot_names()[static_cast<std::size_t>(robot)];
+            if (report_uncarried(format("enemy %d record: ROBOT (offset %zu): the name of robot %d in %s", n,
                                         field::robot.offset, robot, robot_source().c_str()),
                                  value)) {
                 explained[field::robot.offset] = true;
@@ -644,7 +670,7 @@ private:
         have.set(field::robot, static_cast<std::uint32_t>(resolved));
         if (resolved != robot && !explained[field::robot.offset]) {
             problem(format("enemy %d record: ROBOT (offset %zu): with the robot names of %s no \"ROBOT\" line "
-                           "selects robot %u: its name \"%s\" selects %s",
+                           "selects robot %d: its name \"%s\" selects %s",
                            n, field::robot.offset, robot_source().c_str(), robot, value.c_str(),
                            resolved == random_robot ? "a random robot" : format("robot %d", resolved).c_str()));
             explained[field::robot.offset] = true;
@@ -654,7 +680,7 @@ private:
     template <typename Emit>
     void quote_lines(int n, const DecodedEnemy& target, Emit& emit,
                      std::array<bool, enemies::pilot_record_bytes>& explained) {
-        static const std::array<const char*, selectable_languages> keywords{"QUOTE=", "GERMAN QUOTE=", "FRENCH QUOTE="};
+        const auto& keywords = enemies::quote_keywords;
         for (std::size_t slot = 0; slot < target.quotes.size(); ++slot) {
             const CountedText& quote = target.quotes[slot];
             if (!quote) continue;
@@ -665,28 +691,37 @@ private:
                 std::fill_n(explained.begin() + static_cast<std::ptrdiff_t>(at), field::quote_slot_bytes, true);
                 continue;
             }
-            emit(text_line(keywords[slot], *quote, what));
+            emit(text_line(std::string(keywords[slot]) + "=", *quote, what));
         }
     }
 
-    // Why a script cannot give the file's bytes of the field `name`, where that is
-    // known; `want` is the file's record.
-    static std::string field_hint(const std::string& name, const PilotRecord& want) {
-        if (name == "robot value") return "; the compiler computes it from the upgrade levels";
-        if (name == "first field" || name == "photo marker") {
+    // Why a script cannot give the file's bytes at offset `at` of a record, where
+    // that is known; `want` is the file's record.
+    static std::string field_hint(std::size_t at, const PilotRecord& want) {
+        const auto within = [at](std::size_t offset, std::size_t bytes) { return at >= offset && at < offset + bytes; };
+        const auto holds = [&](const enemies::PilotField& f) { return within(f.offset, f.unit_bytes); };
+        if (holds(field::robot_value)) return "; the compiler computes it from the upgrade levels";
+        if (holds(field::first_field) || holds(field::photo_marker)) {
             return "; the first enemy starts with 1 there and every later one with 0";
         }
-        if (name.find("NO MOVEMENT") != std::string::npos) {
+        if (holds(field::movement_flag)) {
             return "; no keyword sets the movement flag: only enemies after the first start with it, and \"SECRET\" "
                    "clears it";
         }
-        if (name == "ROBOT") return "; a \"ROBOT\" line stores 0 to 10, or 255 for RANDOM";
+        if (holds(field::robot)) {
+            return format("; a \"ROBOT\" line stores 0 to %d, or %u for %s", robot_count - 1,
+                          static_cast<std::uint8_t>(random_robot), std::string(enemies::random_robot_word).c_str());
+        }
         for (const enemies::PilotField* real : {&field::learning, &field::forget}) {
             const float value = float_of(want.get(*real));
-            if (name == pilot_field_at(real->offset) && value != value) return "; it is a NaN, which no decimal reads as";
+            if (holds(*real) && value != value) return "; it is a NaN, which no decimal reads as";
         }
-        if (name.find("quote slot") == 0) return "; a quote line leaves 1 there, no quote leaves 0";
-        if (name == "NAME") return "; a name keeps at most 16 characters before its zero";
+        if (within(field::quote_slots_offset, field::quote_slot_bytes * enemies::quote_slot_count)) {
+            return "; a quote line leaves 1 there, no quote leaves 0";
+        }
+        if (within(field::name_offset, field::name_bytes)) {
+            return format("; a name keeps at most %zu characters before its zero", field::name_max_chars);
+        }
         return "";
     }
 
@@ -709,7 +744,7 @@ private:
             const auto given = std::span(built).subspan(at, last - at + 1);
             problem(format("enemy %d record: %s (%s): the file holds %s, a script gives %s%s", n, name.c_str(),
                            offset_range(at, last).c_str(), hex_bytes(found).c_str(), hex_bytes(given).c_str(),
-                           field_hint(name, want).c_str()));
+                           field_hint(at, want).c_str()));
             at = last + 1;
         }
     }

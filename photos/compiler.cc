@@ -25,7 +25,7 @@ CompiledPhotos compile_photos(const CompileOptions& options, Diagnostics& diagno
     if (options.previews) compiled.previews = std::make_unique<PreviewCollector>();
     auto display = std::make_unique<Display>(compiled.previews.get());
     display->set_video_mode();
-    auto photo_script = std::make_unique<PhotoScript>(*display, diagnostics, options.base_directory);
+    auto photo_script = std::make_unique<PhotoScript>(*display, diagnostics, options.base_directory, options.dither);
     photo_script->compile(script);
 
     compiled.photo_count = photo_script->photo_count();

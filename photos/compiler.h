@@ -22,6 +22,8 @@ struct CompileOptions {
     std::string base_directory;
     // Collect every screen shown for previews.
     bool previews = false;
+    // Floyd-Steinberg dithering when true-colour pictures are reduced.
+    bool dither = true;
 };
 
 struct CompiledPhotos {

@@ -37,7 +37,7 @@ std::string keyword_reference() {
     std::string text = introduction;
     text += reference_table_head();
     for (const PhotoScript::Keyword& keyword : PhotoScript::keywords) {
-        text += reference_row(keyword.word, keyword.value, takes(keyword), keyword.sets);
+        text += reference_row(keyword.text, keyword.value, takes(keyword), keyword.sets);
     }
     return text;
 }

@@ -8,14 +8,15 @@
 
 #include "common/base_directory.h"
 #include "common/error.h"
+#include "common/colour_reduction.h"
 #include "common/line_checks.h"
-#include "common/pcx.h"
+#include "common/picture.h"
 #include "photos/messages.h"
 #include "common/picture_problem.h"
 
 namespace corvanta::photos {
 
-const std::array<PhotoScript::Keyword, 6> PhotoScript::keywords{{
+constexpr PhotoScript::Keyword PhotoScript::rows[] = {
     {"PHOTO NUMBER", &PhotoScript::photo_number, ValueKind::integer,
      "starts that photo afresh and makes it the current photo", &photo_number_limits},
     {"PHOTO PATH", &PhotoScript::photo_path, ValueKind::text,
@@ -27,7 +28,9 @@ const std::array<PhotoScript::Keyword, 6> PhotoScript::keywords{{
      &move_limits},
     {"Y", &PhotoScript::move_up, ValueKind::integer, "moves the current photo's picture that many pixels up",
      &move_limits},
-}};
+};
+static_assert(valid_keyword_table(PhotoScript::rows), "a keyword the dispatch cannot index");
+const std::span<const PhotoScript::Keyword> PhotoScript::keywords{rows};
 
 namespace {
 
@@ -35,7 +38,7 @@ namespace {
 const std::vector<std::string_view>& keyword_words() {
     static const std::vector<std::string_view> words = [] {
         std::vector<std::string_view> all;
-        for (const PhotoScript::Keyword& keyword : PhotoScript::keywords) all.push_back(keyword.word);
+        for (const PhotoScript::Keyword& keyword : PhotoScript::keywords) all.push_back(keyword.text);
         return all;
     }();
     return words;
@@ -65,16 +68,13 @@ std::string number_list(const std::vector<int>& numbers) {
 }  // namespace
 
 void PhotoScript::compile(ScriptReader& script) {
+    static const KeywordDispatch<Keyword> dispatch(keywords);
     while (script.next_line()) {
         check_read(script, diagnostics_);
-        const Keyword* longest = nullptr;
-        for (const Keyword& keyword : keywords) {
-            if (!keyword_matches(script.line(), keyword.word)) continue;
-            (this->*keyword.handler)(script);
-            if (!longest || keyword.word.size() > longest->word.size()) longest = &keyword;
-        }
-        if (longest) {
-            check_keyword_line(script, *longest);
+        const KeywordMatches<Keyword> rows = dispatch.matches(script.line());
+        for (const Keyword* row : rows) (this->*row->handler)(script);
+        if (rows.longest) {
+            check_keyword_line(script, *rows.longest);
         } else {
             check_unknown_line(script);
         }
@@ -83,10 +83,10 @@ void PhotoScript::compile(ScriptReader& script) {
 }
 
 void PhotoScript::check_keyword_line(const ScriptReader& script, const Keyword& keyword) {
-    std::string problem = keyword_line_problem(script, keyword.word, keyword.value);
+    std::string problem = keyword_line_problem(script, keyword.text, keyword.value);
     if (problem.empty() && keyword.value == ValueKind::integer) {
         // Moves wrap around in 16 bits; a photo number out of range has stopped the run.
-        problem = integer_problem(keyword.word, script.value_text(), script.integer_value(), *keyword.limits,
+        problem = integer_problem(keyword.text, script.value_text(), script.integer_value(), *keyword.limits,
                                   "taken as");
     }
     if (!problem.empty()) warn(script, problem);
@@ -101,7 +101,7 @@ void PhotoScript::check_unknown_line(const ScriptReader& script) {
     const bool marked = line.starts_with(byte_order_mark);
     const std::string_view without_mark = std::string_view(line).substr(marked ? byte_order_mark.size() : 0);
     const bool keyword_hidden = marked && std::any_of(keywords.begin(), keywords.end(), [&](const Keyword& keyword) {
-                                    return keyword_matches(without_mark, keyword.word);
+                                    return keyword_matches(without_mark, keyword.text);
                                 });
     if (!script.line_sets_value() && !keyword_hidden) return;
     if (closest_keyword(line_head(without_mark), keyword_words()) == "PHOTO NUMBER") {
@@ -208,21 +208,39 @@ void PhotoScript::filename(const ScriptReader& script) {
     // The photo path carries its own separator: the name is glued on as it stands.
     const std::string picture_path = photo_path_ + script.value_text();
     // The picture is loaded masked to the photo area: everything else on the
-    // screen is 0. A picture that cannot be opened leaves the screen clear and
+    // screen is 0 (the screen starts clear, and nothing draws outside the area). A picture that cannot be opened leaves the screen clear and
     // the palette of the picture before; the photo then gets an empty sprite.
-    const PcxResult result =
-        load_pcx_area(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_, photo_area);
-    const int error_number = errno;
+    PictureLoad load = load_picture(resolve_against(base_directory_, picture_path), &display_.canvas(), &palette_,
+                                    photo_area);
     // A line without "=" already drew its own diagnostic.
-    if (result != PcxResult::ok && script.line_sets_value()) {
-        warn(script, picture_problem(result, picture_path, error_number,
+    if (!load.ok() && script.line_sets_value()) {
+        warn(script, picture_problem(load, picture_path,
                                      "photo " + std::to_string(current_number_) + " gets an empty picture"));
     }
+    if (load.true_colour) reduce_photo(script, load.picture, picture_path);
     display_.load_palette(palette_);
     display_.show(current_number_);
 
     photo->sprite->cut(display_.canvas(), 0, 0, photo_cut_width, photo_cut_height, picture_path);
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
+}
+
+void PhotoScript::reduce_photo(const ScriptReader& script, const TrueColourPicture& picture,
+                               const std::string& picture_path) {
+    // The record stores colours 0 to 47: 0 stays black (and transparent), the
+    // other 47 are chosen for this picture's photo area.
+    palette_.fill(0);
+    const TrueColourPicture* pictures[] = {&picture};
+    Canvas* canvases[] = {&display_.canvas()};
+    const ReductionResult result = reduce_colours(pictures, canvases, photo_area, {1, 47, dither_}, palette_);
+    if (!result.ok) {
+        warn(script, corvanta::quoted(picture_path) + " is a true-colour picture, but " + result.problem + "; photo " +
+                         std::to_string(current_number_) + " gets an empty picture");
+    } else if (result.quality < poor_reduction_quality) {
+        warn(script, corvanta::quoted(picture_path) + " loses much in its reduction to the 47 colours a photo stores "
+                                            "(libimagequant rates it " +
+                         std::to_string(result.quality) + " of 100)");
+    }
 }
 
 namespace {

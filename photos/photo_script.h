@@ -19,7 +19,9 @@
 
 #include "common/canvas.h"
 #include "common/pcx.h"
+#include "common/picture.h"
 #include "common/diagnostics.h"
+#include "common/keyword_dispatch.h"
 #include "common/keyword_values.h"
 #include "common/script_reader.h"
 #include "common/sprite.h"
@@ -48,8 +50,10 @@ class PhotoScript {
 public:
     // Relative picture paths are read from `base_directory` (empty: the working
     // directory).
-    PhotoScript(Display& display, Diagnostics& diagnostics, std::string base_directory = {})
-        : display_(display), diagnostics_(diagnostics), base_directory_(std::move(base_directory)) {}
+    // True-colour pictures are reduced with Floyd-Steinberg dithering when
+    // `dither` is set.
+    PhotoScript(Display& display, Diagnostics& diagnostics, std::string base_directory = {}, bool dither = true)
+        : display_(display), diagnostics_(diagnostics), base_directory_(std::move(base_directory)), dither_(dither) {}
 
     // Reads the script to its end, running every line through the keyword table.
     void compile(ScriptReader& script);
@@ -60,7 +64,7 @@ public:
 
     using Handler = void (PhotoScript::*)(const ScriptReader& script);
     struct Keyword {
-        std::string_view word;
+        std::string_view text;
         Handler handler;
         ValueKind value;
         std::string_view sets;                         // what the keyword sets, in a short phrase
@@ -68,7 +72,8 @@ public:
         std::span<const std::string_view> words = {};  // words: the words the value may begin with
     };
     // Dispatch order: every keyword a line begins with runs, top to bottom.
-    static const std::array<Keyword, 6> keywords;
+    static const Keyword rows[];
+    static const std::span<const Keyword> keywords;  // the rows
 
 private:
     void photo_number(const ScriptReader& script);
@@ -77,6 +82,8 @@ private:
     void filename(const ScriptReader& script);
     void move_left(const ScriptReader& script);
     void move_up(const ScriptReader& script);
+    // Reduces a true-colour picture's photo area onto the canvas and the palette.
+    void reduce_photo(const ScriptReader& script, const TrueColourPicture& picture, const std::string& picture_path);
 
     // The record that per-photo lines act on, or null before the first PHOTO NUMBER
     // (which the line is then told). The first per-photo line after a line meant
@@ -94,6 +101,7 @@ private:
     Display& display_;
     Diagnostics& diagnostics_;
     std::string base_directory_;
+    bool dither_;
     PhotoTable photos_;
     int photo_count_ = 0;
     int count_line_ = 0;  // the PHOTO NUMBER line that set the photo count

@@ -18,6 +18,7 @@ namespace {
 
 constexpr OptionSpec options[] = {
     {"preview", "DIR", "also write PNG previews and a contact sheet into DIR"},
+    {"no-dither", "", "reduce true-colour PNG pictures to the stored colours without dithering"},
     {"strict", "", "fail and write nothing when there is any warning"},
     {"quiet", "", "print no warnings on standard error (errors still show)"},
     {"keywords", "", "print the reference of every script keyword"},
@@ -54,6 +55,7 @@ int compile_command(const CommandLine& command_line, Console& console) {
     CompileOptions compile_options;
     compile_options.script_path = script_path;
     compile_options.previews = preview_directory.has_value();
+    compile_options.dither = !command_line.has("no-dither");
     const CompiledPhotos compiled = compile_photos(compile_options, diagnostics);
     if (command_line.has("strict")) fail_if_warned(diagnostics, output_path);
 

@@ -67,11 +67,14 @@ void reference_decode(const Bytes& file, Canvas& canvas, Palette& palette) {
     }
 }
 
-void mask_to(Canvas& canvas, const CanvasArea& area) {
+// What an area load leaves outside the area: the canvas's pixels as they were.
+constexpr std::uint8_t untouched = 0xEE;
+
+void mask_to(Canvas& canvas, const CanvasArea& area, std::uint8_t outside = 0) {
     for (int y = 0; y < canvas_height; ++y) {
         for (int x = 0; x < canvas_width; ++x) {
             const bool inside = x >= area.left && x < area.left + area.width && y >= area.top && y < area.top + area.height;
-            if (!inside) canvas[static_cast<std::size_t>(y * canvas_width + x)] = 0;
+            if (!inside) canvas[static_cast<std::size_t>(y * canvas_width + x)] = outside;
         }
     }
 }
@@ -174,10 +177,10 @@ TEST(ReferenceDecoding, AnAreaLoadsLikeTheWholePictureMaskedToIt) {
                          std::to_string(area.width) + "x" + std::to_string(area.height));
             const auto expected_storage = std::make_unique<Canvas>(whole);
             Canvas& expected = *expected_storage;
-            mask_to(expected, area);
+            mask_to(expected, area, untouched);
             const auto actual_storage = std::make_unique<Canvas>();
             Canvas& actual = *actual_storage;
-            actual.fill(0xEE);
+            actual.fill(untouched);
             EXPECT_EQ(decode_pcx_area(picture.file, &actual, nullptr, area), whole_result);
             ASSERT_TRUE(actual == expected);
         }
@@ -199,13 +202,17 @@ TEST(ReferenceDecoding, DecodingStopsWithThePictureAboveTheArea) {
     Palette palette{};
     reference_decode(file, expected, palette);
     const CanvasArea area{0, 50, 26, 16};
-    mask_to(expected, area);
+    mask_to(expected, area, untouched);
     const auto actual_storage = std::make_unique<Canvas>();
     Canvas& actual = *actual_storage;
-    actual.fill(0xEE);
+    actual.fill(untouched);
     decode_pcx_area(file, &actual, nullptr, area);
     EXPECT_TRUE(actual == expected);
-    EXPECT_TRUE(std::all_of(actual.begin(), actual.end(), [](std::uint8_t v) { return v == 0; }));
+    const auto area_clear_storage = std::make_unique<Canvas>();
+    Canvas& area_clear = *area_clear_storage;
+    area_clear.fill(0);
+    mask_to(area_clear, area, untouched);
+    EXPECT_TRUE(actual == area_clear);
 }
 
 // From a file, with and without the whole-file buffer: the fallback reads blocks
@@ -233,11 +240,11 @@ TEST(ReferenceDecoding, LoadingFromAFileMatchesWithAndWithoutTheWholeFileBuffer)
         for (const CanvasArea& area : {test_areas[0], test_areas[1]}) {
             const auto expected_storage = std::make_unique<Canvas>(whole);
             Canvas& expected = *expected_storage;
-            mask_to(expected, area);
+            mask_to(expected, area, untouched);
             for (const PcxBufferAllocator allocator : {default_pcx_buffer_allocator, +no_memory}) {
                 const auto actual_storage = std::make_unique<Canvas>();
                 Canvas& actual = *actual_storage;
-                actual.fill(0xEE);
+                actual.fill(untouched);
                 Palette palette{};
                 ASSERT_EQ(load_pcx_area(path, &actual, &palette, area, allocator), expected_result);
                 ASSERT_TRUE(actual == expected);

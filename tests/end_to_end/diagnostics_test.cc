@@ -155,6 +155,13 @@ std::string repeated_lines(int count, const std::string& line) {
     return text;
 }
 
+// The warning about a line that also ran a shorter keyword and left what it set.
+std::string also_sets(int line, const std::string& shown, const std::string& shorter, const std::string& where) {
+    return "script.txt:" + std::to_string(line) + ": warning: " + shown + " also runs " + shorter +
+           ", which begins it: " + where + " is set too, and no later line sets it again; give " + shorter +
+           " a line of its own after this one\n";
+}
+
 std::vector<Case> enemies_cases() {
     const std::string long_line(100, 'd');
     std::string overflowing = "BEGIN DESCRIPTION\n" + repeated_lines(25, long_line + "\n");
@@ -239,6 +246,32 @@ std::vector<Case> enemies_cases() {
          "Robots: BULWARK, KESTREL, IRONCLAD, MANTIS, HARROW, TALON, QUARRY, VORTEX, LANCER, BASILISK, COLOSSUS "
          "or RANDOM\n",
          " rank 1 robot KESTRAL worth:52  winnings 0\n", "ENEMY=0\nROBOT=Bulwark\n"},
+        {"robot_name_only_begins_the_value", "enemies", "ENEMY=0\nROBOT=Talonn\n",
+         "script.txt:2: warning: ROBOT=Talonn names no robot as such: taken as TALON (robot 5), which begins it\n",
+         " rank 1 robot TALONN worth:52  winnings 0\n", "ENEMY=0\nROBOT=TALON\n"},
+        {"random_only_begins_the_value", "enemies", "ENEMY=0\nROBOT=randomly\n",
+         "script.txt:2: warning: ROBOT=randomly names no robot as such: taken as RANDOM (a random robot), which "
+         "begins it\n",
+         " rank 1 robot RANDOMLY worth:0  winnings 0\n", "ENEMY=0\nROBOT=RANDOM\n"},
+
+        // Lines that also run a shorter keyword and leave what it set.
+        {"also_sets_a_field_of_the_enemy", "enemies", "ENEMY=0\nENHANCEMENT 10=2\nENEMY=1\nENHANCEMENT 10=2\n"
+         "ENHANCEMENT 1=0\n",
+         also_sets(2, "ENHANCEMENT 10=2", "ENHANCEMENT 1", "ENHANCEMENT 1 of enemy 0"),
+         " rank 0 robot  worth:52  winnings 0\n rank 2 robot  worth:52  winnings 0\n",
+         "ENEMY=0\nENHANCEMENT 10=2\nENHANCEMENT 1=2\nENEMY=1\nENHANCEMENT 10=2\nENHANCEMENT 1=0\n"},
+        {"also_sets_only_the_last_line_told", "enemies", "ENEMY=0\nENHANCEMENT 10=2\nENHANCEMENT 11=3\n",
+         also_sets(3, "ENHANCEMENT 11=3", "ENHANCEMENT 1", "ENHANCEMENT 1 of enemy 0"), first_enemy,
+         "ENEMY=0\nENHANCEMENT 10=2\nENHANCEMENT 11=3\nENHANCEMENT 1=3\n"},
+        {"also_sets_a_field_before_the_first_enemy", "enemies", "WINNINGS MULTIPLIER=1.5\nENEMY=0\n",
+         also_sets(1, "WINNINGS MULTIPLIER=1.5", "WINNINGS", "WINNINGS of enemy 0"),
+         " rank 1 robot  worth:52  winnings 1\n", "WINNINGS MULTIPLIER=1.5\nENEMY=0\nWINNINGS=1\n"},
+        {"also_sets_a_page", "enemies", "ENDING ROBOT=2\nPAGE10=x\nPAGE1=y\nPAGE10=z\n",
+         also_sets(4, "PAGE10=z", "PAGE1", "page 1 of ending robot 2 in ENGLISH"), "",
+         "ENDING ROBOT=2\nPAGE10=z\nPAGE1=z\n"},
+        {"also_sets_pages_partly_set_again", "enemies", "ALL PAGE10=x\nENDING ROBOT=3\nPAGE1=y\n",
+         also_sets(1, "ALL PAGE10=x", "ALL PAGE1", "page 1 of ending robots 0, 1, 2, 4, 5, 6, 7, 8, 9 and 10 in ENGLISH"),
+         "", "ALL PAGE10=x\nALL PAGE1=x\nENDING ROBOT=3\nPAGE1=y\n"},
         {"robot_names_unreadable", "enemies", "ENEMY=0\nROBOT=Kestrel\n",
          "script.txt:2: error: ROBOT=Kestrel: cannot read the robot names from 'english.dat': its index ends before "
          "text 32; it is not a language file in the game's layout\n",
@@ -481,16 +514,29 @@ TEST_P(Diagnostic, FailsUnderStrict) {
 
 // ---- Clean scripts draw nothing on standard error ----
 
-TEST(CleanScripts, ExamplesAndGoldenTournamentDrawNoDiagnostic) {
+// The golden tournament keeps, on purpose, every line that sets more than it
+// names: each is told once, with the place it leaves changed.
+TEST(CleanScripts, ExamplesDrawNoDiagnosticAndTheGoldenTournamentOnlyWhatItsLinesAlsoSet) {
     struct Example {
         const char* program;
         std::string folder;
         const char* script;
+        std::string errors;
+    };
+    auto also = [](int line, const std::string& shown, const std::string& shorter, const std::string& where) {
+        std::string text = also_sets(line, shown, shorter, where);
+        return text.replace(0, std::string("script.txt").size(), "tournament.txt");
     };
     const std::vector<Example> examples{
-        {"enemies", test_data("../../examples/tournament"), "tournament.txt"},
-        {"photos", test_data("../../examples/photos"), "photos.txt"},
-        {"enemies", test_data("enemies/golden"), "tournament.txt"},
+        {"enemies", test_data("../../examples/tournament"), "tournament.txt", ""},
+        {"photos", test_data("../../examples/photos"), "photos.txt", ""},
+        {"enemies", test_data("enemies/golden"), "tournament.txt",
+         also(32, "OFFENSE ADDITION=4", "OFFENSE", "OFFENSE of enemy 0") +
+             also(41, "ENHANCEMENT 10=2", "ENHANCEMENT 1", "ENHANCEMENT 1 of enemy 1") +
+             also(42, "WINNINGS MULTIPLIER=1.75", "WINNINGS", "WINNINGS of enemy 1") +
+             also(17, "PAGE10=Robot two, page one and ten.", "PAGE1", "page 1 of ending robot 2 in ENGLISH") +
+             also(22, "ALL PAGE10=Jeder Roboter, Seite eins und zehn.", "ALL PAGE1",
+                  "page 1 of every ending robot in GERMAN")},
     };
     for (const Example& example : examples) {
         SCOPED_TRACE(example.folder);
@@ -501,40 +547,47 @@ TEST(CleanScripts, ExamplesAndGoldenTournamentDrawNoDiagnostic) {
                                                      shell_quote(out.file("out.bin")) + " 2>" + shell_quote(errors),
                                                  example.folder);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(read_text_file(errors), "");
+        EXPECT_EQ(read_text_file(errors), example.errors);
     }
 }
 
 // Every keyword of both tables, each with a value it takes (the least and the
 // greatest where it takes integers): nothing to say about any of them.
 TEST(CleanScripts, EveryKeywordWithAGoodValueDrawsNoDiagnostic) {
+    // A line runs the shorter keywords it begins with too; a clean script gives
+    // each of them its own line after it.
+    auto good_lines = [](const enemies::Keyword& keyword) {
+        const std::string name(keyword.text);
+        switch (keyword.value) {
+            case ValueKind::none:
+                return name + "\n";
+            case ValueKind::integer: {
+                const IntegerLimits limits = enemies::integer_limits(keyword);
+                return name + "=" + std::to_string(limits.min) + "\n" + name + " = " + std::to_string(limits.max) +
+                       " \n";
+            }
+            case ValueKind::real:
+                return name + "=1.5e2\n" + name + "=-.25\n";
+            case ValueKind::text:
+                return name + "=" + (name == "TOURNAMENT PIC" ? "pic.pcx" : "Text") + "\n";
+            case ValueKind::word: {
+                std::string lines;
+                for (const std::string_view word : keyword.words) lines += name + "=" + std::string(word) + "\n";
+                return lines;
+            }
+        }
+        return std::string();
+    };
     std::string tournament = "TOURNAMENT PIC=pic.pcx\n";
     int enemy = 0;
     for (const enemies::Keyword& keyword : enemies::keyword_table) {
-        const std::string name(keyword.text);
-        if (name == "ENEMY=") {
+        if (keyword.text == "ENEMY=") {
             tournament += "ENEMY=" + std::to_string(enemy++) + "\n";
             continue;
         }
-        switch (keyword.value) {
-            case ValueKind::none:
-                tournament += name + "\n";
-                break;
-            case ValueKind::integer: {
-                const IntegerLimits limits = enemies::integer_limits(keyword);
-                tournament += name + "=" + std::to_string(limits.min) + "\n";
-                tournament += name + " = " + std::to_string(limits.max) + " \n";
-                break;
-            }
-            case ValueKind::real:
-                tournament += name + "=1.5e2\n" + name + "=-.25\n";
-                break;
-            case ValueKind::text:
-                tournament += name + "=" + (name == "TOURNAMENT PIC" ? "pic.pcx" : "Text") + "\n";
-                break;
-            case ValueKind::word:
-                for (const std::string_view word : keyword.words) tournament += name + "=" + std::string(word) + "\n";
-                break;
+        tournament += good_lines(keyword);
+        for (const enemies::Keyword* shorter : enemies::keyword_dispatch().matches(keyword.text)) {
+            if (shorter != &keyword) tournament += good_lines(*shorter);
         }
     }
     for (const std::string& robot : robot_names) tournament += "ROBOT=" + robot + "\n";
@@ -544,7 +597,7 @@ TEST(CleanScripts, EveryKeywordWithAGoodValueDrawsNoDiagnostic) {
     // A byte-order mark before a line that is no keyword line hides nothing.
     std::string photos = "\xEF\xBB\xBF" "A photo script saved with a byte-order mark\nPHOTO PATH=\n";
     for (const photos::PhotoScript::Keyword& keyword : photos::PhotoScript::keywords) {
-        const std::string name(keyword.word);
+        const std::string name(keyword.text);
         if (name == "PHOTO PATH") continue;
         if (name == "PHOTO NUMBER") {
             photos += "PHOTO NUMBER=" + std::to_string(keyword.limits->max) + "\nPHOTO NUMBER=0\nFILENAME=pic.pcx\n";

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/png_encode.h"
 #include "enemies/language_file.h"
 #include "tests/support/test_support.h"
 
@@ -328,6 +329,8 @@ TEST(InputsAsOutputs, AreRefusedAndKept) {
         {{"photos", "p.txt", "p.txt"}, "p.txt", "photos: error: 'p.txt' is an input of this run; nothing was written\n"},
         {{"photos", "p.txt", "title.pcx"}, "title.pcx",
          "photos: error: 'title.pcx' is an input of this run; nothing was written\n"},
+        {{"photos", "q.txt", "title.png"}, "title.png",
+         "photos: error: 'title.png' is an input of this run; nothing was written\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv[1] + " " + c.argv[2]);
@@ -335,6 +338,9 @@ TEST(InputsAsOutputs, AreRefusedAndKept) {
         make_project(dir.path());
         fs::create_symlink("t.txt", dir.path() / "link.trn");
         fs::create_hard_link(dir.path() / "t.txt", dir.path() / "hard.trn");
+        write_file(dir.path() / "title.png",
+                   encode_indexed_png(picture_width, picture_height, Picture().pixels, ramp_palette()));
+        write_file(dir.path() / "q.txt", "PHOTO NUMBER=0\nFILENAME=title.png\n");
         const auto before = read_file(dir.path() / c.input);
         const Outcome result = run(c.argv, dir.path());
         EXPECT_EQ(result.status, 1);

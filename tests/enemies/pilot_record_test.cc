@@ -135,20 +135,6 @@ TEST(PilotRecordTest, StoredFormIsTheScrambledImageAndTenQuotes) {
     EXPECT_EQ(quotes, expected_quotes);
 }
 
-TEST(PilotRecordTest, ReleaseDropsTheQuotesAndNothingElse) {
-    PilotRecord record;
-    record.set_quote(0, "first");
-    record.set_quote(0, "second");
-    EXPECT_EQ(record.quote(0), "second");
-    record.set_quote(1, "zweite");
-    record.set(pilot_field::money, 99);
-    record.release();
-    for (int slot = 0; slot < quote_slot_count; ++slot) EXPECT_FALSE(record.quote(slot)) << slot;
-    PilotRecord expected;
-    expected.set(pilot_field::money, 99);
-    EXPECT_EQ(record.image(), expected.image());
-}
-
 TEST(PilotRecordTest, NameKeepsBytesBehindItsZero) {
     PilotRecord record;
     record.set_name("Longername");

@@ -68,22 +68,6 @@ TEST(ValuationTest, WorthAndStoredRobotValue) {
     }
 }
 
-TEST(ValuationTest, RobotValueUsesTheRobotsOwnRow) {
-    struct Case {
-        std::uint32_t robot;
-        std::int32_t value;
-    };
-    for (const Case& c : {Case{0, 17000}, Case{1, 30600}, Case{10, 63750}, Case{0xFF, 17000}}) {
-        PilotRecord record;
-        record.set(pilot_field::robot, c.robot);
-        EXPECT_EQ(robot_value(record), c.value) << "robot " << c.robot;
-    }
-    PilotRecord upgraded;
-    upgraded.set(pilot_field::robot, 10);
-    upgraded.set(pilot_field::leg_speed, 2);  // 700 x 2 x 4 on top of 75000
-    EXPECT_EQ(robot_value(upgraded), (75000 + 5600) * 85 / 100);
-}
-
 TEST(ValuationTest, SummaryLine) {
     PilotRecord record;
     record.set_name("Gorath %s");

@@ -214,7 +214,7 @@ TEST_F(InspectTest, TypesAreRecognisedByStructure) {
 TEST_F(InspectTest, EnemiesAreReadAgainstTheStateTheyStartedIn) {
     const DecodedTournament t = decode_tournament(rich_tournament());
     std::vector<std::string> changed;
-    for (const KeywordField& f : changed_keyword_fields(t.enemies[1].record(), fresh_pilot(1))) {
+    for (const KeywordField& f : changed_keyword_fields(t.enemies[1].record(), enemies::starting_record(1))) {
         changed.push_back(std::string(f.keyword->text) + "=" + std::to_string(f.value));
     }
     // SECRET clears the movement flag that the reset state sets.
@@ -223,7 +223,7 @@ TEST_F(InspectTest, EnemiesAreReadAgainstTheStateTheyStartedIn) {
     // The same record read as the first enemy (constructed state: movement flag
     // clear, first field and photo marker 1) differs in other fields.
     changed.clear();
-    for (const KeywordField& f : changed_keyword_fields(t.enemies[1].record(), fresh_pilot(0))) {
+    for (const KeywordField& f : changed_keyword_fields(t.enemies[1].record(), enemies::starting_record(0))) {
         changed.push_back(std::string(f.keyword->text));
     }
     EXPECT_EQ(changed, (std::vector<std::string>{"SECRET", "REQUIRED ENEMY", "WINNINGS", "ROBOT"}));

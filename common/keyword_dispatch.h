@@ -1,0 +1,136 @@
+// The dispatch both script compilers (and the decompiler, which replays lines
+// through the tournament compiler's handlers) share: a line runs every keyword it
+// begins with (same case), in table order, so "PAGE10=..." runs "PAGE1" too.
+//
+// A table row is any struct with a `text` member, the keyword. Tables are checked
+// at compile time (valid_keyword_table): every keyword is 1 to max_keyword_chars
+// bytes long, and no line can begin with more than max_keywords_per_line of them.
+//
+// Finding the rows is a hot path (every line of a script): the rows are grouped by
+// their keyword's first two bytes, and a keyword is kept as words of eight bytes
+// with masks over its bytes; a line's first bytes are loaded as words too (zeros
+// after its end: no line holds a zero byte), so a test is one or a few word
+// comparisons.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "common/script_reader.h"
+#include "common/words.h"
+
+namespace corvanta {
+
+inline constexpr std::size_t max_keyword_chars = 24;
+inline constexpr std::size_t max_keywords_per_line = 4;
+
+// What the index needs of a table, checkable in a static_assert.
+template <typename Rows>
+constexpr bool valid_keyword_table(const Rows& rows) {
+    for (const auto& row : rows) {
+        if (row.text.empty() || row.text.size() > max_keyword_chars) return false;
+        std::size_t prefixes = 0;  // the rows a line beginning with this keyword runs
+        for (const auto& other : rows) prefixes += keyword_matches(row.text, other.text) ? 1 : 0;
+        if (prefixes > max_keywords_per_line) return false;
+    }
+    return true;
+}
+
+// The rows a line runs, in table order; the longest of them is the keyword the
+// user wrote (the shorter ones run along because the line begins with them too).
+template <typename Row>
+struct KeywordMatches {
+    std::array<const Row*, max_keywords_per_line> rows;  // the first `count` are set
+    std::size_t count = 0;
+    const Row* longest = nullptr;
+
+    const Row* const* begin() const { return rows.data(); }
+    const Row* const* end() const { return rows.data() + count; }
+    bool empty() const { return count == 0; }
+};
+
+namespace keyword_index_detail {
+
+inline constexpr std::size_t head_words = (max_keyword_chars + word_bytes - 1) / word_bytes;
+using Head = std::array<Word, head_words>;
+
+inline Head head_of(std::string_view text) {
+    Head head{};
+    std::memcpy(head.data(), text.data(), std::min(text.size(), head_words * word_bytes));
+    return head;
+}
+
+// Marks a group that holds every row of its first byte: one of them is a
+// one-byte keyword, which any second byte follows.
+inline constexpr int any_second = -1;
+
+}  // namespace keyword_index_detail
+
+template <typename Row>
+class KeywordDispatch {
+public:
+    explicit KeywordDispatch(std::span<const Row> rows) {
+        using namespace keyword_index_detail;
+        for (const Row& row : rows) {
+            const std::size_t length = row.text.size();
+            if (length == 0 || length > max_keyword_chars) throw std::logic_error("keyword length outside the index");
+            auto& groups = by_first_[static_cast<unsigned char>(row.text[0])];
+            const bool any = std::any_of(rows.begin(), rows.end(), [&](const Row& other) {
+                return other.text.size() == 1 && other.text[0] == row.text[0];
+            });
+            const int second = any ? any_second : static_cast<unsigned char>(row.text[1]);
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.second == second; });
+            if (group == groups.end()) group = groups.insert(groups.end(), Group{second, {}});
+            group->rows.push_back({head_of(row.text), head_of(std::string(length, '\xFF')),
+                                   (length + word_bytes - 1) / word_bytes, &row});
+        }
+    }
+
+    // The rows whose keyword begins `line`, in table order.
+    KeywordMatches<Row> matches(std::string_view line) const {
+        using namespace keyword_index_detail;
+        KeywordMatches<Row> found;
+        if (line.empty()) return found;
+        const int second = line.size() > 1 ? static_cast<unsigned char>(line[1]) : 0;
+        for (const Group& group : by_first_[static_cast<unsigned char>(line[0])]) {
+            if (group.second != second && group.second != any_second) continue;
+            const Head line_head = head_of(line);
+            for (const IndexedRow& row : group.rows) {
+                if (!row.matches(line_head)) continue;
+                found.rows[found.count++] = row.row;
+                if (!found.longest || row.row->text.size() > found.longest->text.size()) found.longest = row.row;
+            }
+            break;
+        }
+        return found;
+    }
+
+private:
+    struct IndexedRow {
+        keyword_index_detail::Head head;  // the keyword's bytes, zeros after them
+        keyword_index_detail::Head mask;  // ones over those bytes
+        std::size_t words;
+        const Row* row;
+
+        bool matches(const keyword_index_detail::Head& line) const {
+            for (std::size_t k = 0; k < words; ++k) {
+                if ((line[k] & mask[k]) != head[k]) return false;
+            }
+            return true;
+        }
+    };
+    // The rows of one first byte whose keyword has a given second byte (or all of
+    // them: any_second), in table order.
+    struct Group {
+        int second;
+        std::vector<IndexedRow> rows;
+    };
+    std::array<std::vector<Group>, 256> by_first_;
+};
+
+}  // namespace corvanta
