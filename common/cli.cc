@@ -273,10 +273,6 @@ void release_memory_reserve() {
     throw std::bad_alloc();
 }
 
-}  // namespace
-
-namespace {
-
 // Descriptors 0, 1 and 2 that the caller left closed are opened on the null
 // device, so that no file the run opens can take their numbers and receive what
 // is meant for standard output or standard error. False when one cannot be.
@@ -307,6 +303,7 @@ int finish_standard_streams(const Program& program, Console& console, int status
     console.flush();
     if (std::fclose(stdout) != 0) console.set_output_failure(errno);
     if (const int failure = console.output_failure()) {
+        speak_up(console);
         console.print_error(error_line(program, format("cannot write standard output: %s", std::strerror(failure))));
         console.flush();
         if (status == exit_ok) status = exit_failure;

@@ -377,14 +377,6 @@ TEST(CommandLine, PreviewFolderWithParents) {
     EXPECT_TRUE(fs::exists(dir.path() / "out.dat"));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVANTA_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVANTA_SANITIZED 1
-#endif
-#endif
-
 // Memory runs out: under every address-space limit from the lowest the program
 // starts with up to one it completes under, a run either completes or ends with
 // one of its program's out-of-memory messages, the line on standard error and

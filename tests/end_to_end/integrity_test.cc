@@ -201,6 +201,7 @@ TEST(StandardDescriptors, WriteErrorsOnStandardOutputFailTheRun) {
     const std::vector<std::vector<std::string>> runs = {
         {"inspect", "--json", "out.trn"}, {"inspect", "out.trn"},  {"inspect", "--help"},
         {"enemies", "--keywords"},        {"photos", "--keywords"}, {"enemies", "t.txt", "again.trn"},
+        {"enemies", "--quiet", "t.txt", "quiet.trn"},  // quiet silences warnings, not this
     };
     TempDir dir;
     make_project(dir.path());
