@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <new>
 
 #include "common/error.h"
+#include "common/run_inputs.h"
+#include "common/temporary_files.h"
 
 namespace corvanta {
 
@@ -238,6 +241,7 @@ void fail_if_warned(const Diagnostics& diagnostics, std::string_view output_path
 }
 
 int run_program(const Program& program, const std::vector<std::string>& args, Console& console) {
+    forget_inputs();
     int status;
     try {
         status = run_parsed(program, args, console);
@@ -269,16 +273,57 @@ void release_memory_reserve() {
     throw std::bad_alloc();
 }
 
+// Descriptors 0, 1 and 2 that the caller left closed are opened on the null
+// device, so that no file the run opens can take their numbers and receive what
+// is meant for standard output or standard error. False when one cannot be.
+bool open_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened == fd) continue;
+        if (opened >= 0) ::close(opened);
+        return false;
+    }
+    return true;
+}
+
+// A pipe whose reader has gone and a file grown to the size limit make writes
+// fail with EPIPE and EFBIG instead of ending the program without a word.
+void ignore_write_signals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+// A failed write to standard output is reported on standard error and fails a
+// run that had succeeded; its files are as the run left them. Standard output
+// is closed here so that an error only the close reports is seen too.
+int finish_standard_streams(const Program& program, Console& console, int status) {
+    console.flush();
+    if (std::fclose(stdout) != 0) console.set_output_failure(errno);
+    if (const int failure = console.output_failure()) {
+        speak_up(console);
+        console.print_error(error_line(program, format("cannot write standard output: %s", std::strerror(failure))));
+        console.flush();
+        if (status == exit_ok) status = exit_failure;
+    }
+    if (console.error_failure() != 0 && status == exit_ok) status = exit_failure;
+    return status;
+}
+
 }  // namespace
 
 int program_main(const Program& program, int argc, char** argv) {
+    if (!open_standard_descriptors()) return exit_failure;
+    ignore_write_signals();
+    install_temporary_cleanup();
     Console console(stdout);
     // Without even the reserve nothing can be thrown: report and stop at once.
     memory_reserve = std::malloc(memory_reserve_bytes);
     if (!memory_reserve) {
         report_out_of_memory(program, console);
-        console.flush();
-        return exit_failure;
+        return finish_standard_streams(program, console, exit_failure);
     }
     std::set_new_handler(release_memory_reserve);
     std::vector<std::string> args;
@@ -286,10 +331,9 @@ int program_main(const Program& program, int argc, char** argv) {
         args.assign(argv + 1, argv + argc);
     } catch (const std::bad_alloc&) {
         report_out_of_memory(program, console);
-        console.flush();
-        return exit_failure;
+        return finish_standard_streams(program, console, exit_failure);
     }
-    return run_program(program, args, console);
+    return finish_standard_streams(program, console, run_program(program, args, console));
 }
 
 ProgramResult run_captured(const Program& program, const std::vector<std::string>& args) {

@@ -65,9 +65,15 @@ struct Program {
 // status. The working directory is back as it was when it returns.
 int run_program(const Program& program, const std::vector<std::string>& args, Console& console);
 
-// What main does: runs the program on argv with standard output and error, and
-// keeps a little memory back from the start so that running out of memory is
-// still reported.
+// What main does: opens the null device for any of descriptors 0, 1 and 2 that
+// is closed, ignores SIGPIPE and SIGXFSZ (a write that fails is reported, the
+// program is not ended by them), lets SIGINT, SIGTERM and SIGHUP remove the
+// run's temporary files (common/temporary_files.h), keeps a little memory back
+// from the start so that running out of memory is still reported, and runs the
+// program on argv with standard output and error. A write to standard output
+// that failed gives "PROGRAM: error: cannot write standard output: REASON" and
+// turns a successful run's status into exit_failure (so does a failed write to
+// standard error, which cannot say so); the files the run wrote stay written.
 int program_main(const Program& program, int argc, char** argv);
 
 // A command line the program cannot use: run_program prints "PROGRAM: error:

@@ -3,6 +3,7 @@
 // classic texts on standard output, diagnostics on standard error.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,17 +39,29 @@ public:
     const std::string& errors() const { return own_errors_; }
 
     void flush() {
-        if (stream_) std::fflush(stream_);
-        if (error_stream_) std::fflush(error_stream_);
+        if (stream_ && std::fflush(stream_) != 0) note_failure(output_failure_);
+        if (error_stream_ && std::fflush(error_stream_) != 0) note_failure(error_failure_);
     }
 
+    // The errno value of the first write to standard output (standard error) that
+    // failed, such as a full device or a pipe whose reader has gone; 0 while none
+    // did. The run goes on: what it writes to files does not depend on it.
+    int output_failure() const { return output_failure_; }
+    int error_failure() const { return error_failure_; }
+    void set_output_failure(int error) { note_failure(output_failure_, error); }
+
 private:
-    static void emit(std::string_view text, std::string* captured, std::FILE* stream) {
+    void emit(std::string_view text, std::string* captured, std::FILE* stream) {
         if (captured) {
             captured->append(text);
         } else if (stream && !text.empty()) {
-            std::fwrite(text.data(), 1, text.size(), stream);
+            if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
+                note_failure(stream == stream_ ? output_failure_ : error_failure_);
+            }
         }
+    }
+    static void note_failure(int& failure, int error = errno) {
+        if (failure == 0) failure = error != 0 ? error : EIO;
     }
 
     std::FILE* stream_ = nullptr;
@@ -57,6 +70,8 @@ private:
     std::string* captured_errors_ = nullptr;
     std::string own_errors_;
     bool quiet_ = false;
+    int output_failure_ = 0;
+    int error_failure_ = 0;
 };
 
 }  // namespace corvanta

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "common/run_inputs.h"
 
 namespace corvanta {
 namespace {
@@ -22,10 +23,6 @@ std::string directory_of(const std::string& path) {
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
-
-// The temporary file's name: short, so that a target name of up to 255 bytes
-// (the longest a directory entry can have) still leaves room for it.
-constexpr const char* temp_name_pattern = "/.tmp-XXXXXX";
 
 [[noreturn]] void fail_write(const std::string& path, int error) {
     fail_with_error("", format("cannot write '%s': %s", path.c_str(), std::strerror(error)));
@@ -55,8 +52,11 @@ OutputFile::~OutputFile() { discard(); }
 bool OutputFile::open(const std::string& path) {
     discard();
     path_ = path;
-    target_path_ = path;
-    if (path.empty() || path.back() == '/') {
+    if (path.empty()) {
+        errno = ENOENT;  // as opening "" says
+        return false;
+    }
+    if (path.back() == '/') {
         errno = EISDIR;
         return false;
     }
@@ -75,7 +75,6 @@ bool OutputFile::open(const std::string& path) {
         if (fd < 0) return false;
         if (::fstat(fd, &target) == 0 && !S_ISREG(target.st_mode)) {
             fd_ = fd;
-            in_place_ = true;
             return true;
         }
         // Replaced by a regular file since it was looked at: that one is replaced
@@ -85,34 +84,32 @@ bool OutputFile::open(const std::string& path) {
     // A file the user may not write to is not replaced either.
     if (exists && ::access(path.c_str(), W_OK) != 0) return false;
     // A symbolic link keeps pointing at the file: the file it names is replaced.
+    std::string target_path = path;
     struct stat link;
     if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target_path_ = resolved;
+            target_path = resolved;
             std::free(resolved);
         }
     }
-    std::string pattern = directory_of(target_path_) + temp_name_pattern;
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) return false;
-    fd_ = fd;
-    temp_path_ = pattern;
+    const std::string directory = directory_of(target_path);
+    directory_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory_ < 0) return false;
+    target_name_ = target_path.substr(target_path.find_last_of('/') + 1);
 
-    // A replaced file keeps its permissions; a new one is readable and writable by
-    // its owner, as the umask allows.
-    mode_t mode = 0666;
-    if (exists && S_ISREG(target.st_mode)) {
-        mode = target.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
+    // A new file is readable and writable by its owner, as the umask allows; a
+    // replaced one keeps its permissions, owner and group.
+    if (const int error = temporary_.create(directory_, directory, 0666)) {
+        discard();
+        errno = error;
+        return false;
     }
-    ::fchmod(fd_, mode);
+    if (exists) temporary_.keep_owner(target.st_uid, target.st_gid, target.st_mode & 07777);
     return true;
 }
 
-void OutputFile::write_all(std::span<const std::uint8_t> bytes) {
+void OutputFile::write_in_place(std::span<const std::uint8_t> bytes) {
+    const IgnoreBrokenPipe ignore_broken_pipe;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -124,54 +121,32 @@ void OutputFile::write_all(std::span<const std::uint8_t> bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail_write(path_, errno);
 }
 
 void OutputFile::commit(std::span<const std::uint8_t> bytes) {
-    if (fd_ < 0) fail_write(path_, EBADF);
-    if (in_place_) {
-        const IgnoreBrokenPipe ignore_broken_pipe;
-        write_all(bytes);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) fail_write(path_, errno);
-        return;
-    }
-    write_all(bytes);
-    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-        const int error = errno;
-        discard();
-        fail_write(path_, error);
-    }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        const int error = errno;
-        discard();
-        fail_write(path_, error);
-    }
-    if (::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
-        const int error = errno;
-        discard();
-        fail_write(path_, error);
-    }
-    temp_path_.clear();
-    // Make the rename itself durable; a directory that cannot be synced is no error.
-    const int directory = ::open(directory_of(target_path_).c_str(), O_RDONLY | O_DIRECTORY);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
+    if (fd_ >= 0) return write_in_place(bytes);
+    if (directory_ < 0) fail_write(path_, EBADF);
+    // The inputs are all read by now; the target is looked at as it is now.
+    struct stat target;
+    if (::fstatat(directory_, target_name_.c_str(), &target, 0) == 0) refuse_input_as_output(path_, target);
+    int error = temporary_.write_and_sync(bytes);
+    if (error == 0) error = temporary_.commit(target_name_);
+    discard();
+    if (error != 0) fail_write(path_, error);
 }
 
 void OutputFile::discard() {
-    in_place_ = false;
+    temporary_.discard();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temp_path_.empty()) {
-        ::unlink(temp_path_.c_str());
-        temp_path_.clear();
+    if (directory_ >= 0) {
+        ::close(directory_);
+        directory_ = -1;
     }
 }
 

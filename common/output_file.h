@@ -4,7 +4,11 @@
 // the whole image is written in one go, flushed to disk and renamed over the
 // target. A run that fails never commits, and the destructor removes the
 // temporary file, so an existing target stays byte for byte as it was and no new
-// or partial file appears.
+// or partial file appears. The temporary file has no name where the file system
+// allows it and is removed by a signal that ends the program otherwise
+// (temporary_files.h). A replaced file keeps its mode, and its owner and group
+// where the process may set them. A target that is one of the run's inputs
+// (run_inputs.h) is refused at the commit, and nothing is written.
 //
 // A target that exists and is no regular file (a character device such as the
 // null device, a FIFO) cannot be replaced and must not be: it is opened at the
@@ -14,6 +18,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "common/temporary_files.h"
 
 namespace corvanta {
 
@@ -34,21 +40,21 @@ public:
     // Writes `bytes` to the temporary file, flushes it and renames it over the
     // target (or writes them into a target that is no regular file). Throws
     // FatalError with the error text "cannot write '<path>': <reason>" on
-    // failure, naming the target as the user gave it; the temporary file is
-    // removed then.
+    // failure, naming the target as the user gave it, or the one of
+    // refuse_input_as_output; the temporary file is removed then.
     void commit(std::span<const std::uint8_t> bytes);
 
     const std::string& path() const { return path_; }
 
 private:
     void discard();
-    void write_all(std::span<const std::uint8_t> bytes);
+    void write_in_place(std::span<const std::uint8_t> bytes);
 
     std::string path_;         // as the user gave it, for messages
-    std::string target_path_;  // the file that is replaced (a link's target)
-    std::string temp_path_;   // empty when the target is written in place
-    int fd_ = -1;
-    bool in_place_ = false;   // the target is no regular file: written to as it is
+    std::string target_name_;  // the name replaced in directory_ (a link's target)
+    int directory_ = -1;       // the directory of the file that is replaced
+    TemporaryFile temporary_;
+    int fd_ = -1;              // a target that is no regular file, written to as it is
 };
 
 // Writes a whole file the same safe way in one call (open, then commit); an

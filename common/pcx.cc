@@ -18,6 +18,7 @@
 
 #include "common/bytes.h"
 #include "common/pcx_format.h"
+#include "common/run_inputs.h"
 #include "common/words.h"
 
 namespace corvanta {
@@ -610,6 +611,7 @@ PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palett
     // A directory opens here but is no picture (and has no usable length).
     struct stat info;
     const bool known = ::fstat(fd, &info) == 0;
+    note_input(fd, path);
     if (known && S_ISDIR(info.st_mode)) {
         errno = EISDIR;
         return PcxResult::cannot_open;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/run_inputs.h"
+
 namespace corvanta {
 namespace {
 
@@ -251,7 +253,10 @@ PictureLoad load_picture(const std::string& path, Canvas* canvas, Palette* palet
     std::uint8_t head[sniff_bytes] = {};
     std::size_t got = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) got = read_fd(fd, head, sniff_bytes);
+    if (fd >= 0) {
+        note_input(fd, path);
+        got = read_fd(fd, head, sniff_bytes);
+    }
     if (!is_png(std::span<const std::uint8_t>(head, got))) {
         // Everything else, a file that cannot be opened among it, is the PCX
         // loader's to read and to name.

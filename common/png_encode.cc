@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <new>
 
 namespace corvanta {
 
@@ -15,7 +16,10 @@ std::vector<std::uint8_t> encode(png_image& image, const void* pixels, const voi
     std::vector<std::uint8_t> png(PNG_IMAGE_PNG_SIZE_MAX(image));
     png_alloc_size_t written = png.size();
     if (!png_image_write_to_memory(&image, png.data(), &written, 0, pixels, 0, colormap)) {
+        // The library's own allocations failing is memory running out, reported as such.
+        const bool out_of_memory = std::strstr(image.message, "emory") != nullptr;
         png_image_free(&image);
+        if (out_of_memory) throw std::bad_alloc();
         return {};
     }
     png.resize(written);

@@ -15,6 +15,7 @@
 #endif
 
 #include "common/error.h"
+#include "common/run_inputs.h"
 
 namespace corvanta {
 namespace {
@@ -102,6 +103,7 @@ ReadScan scan_read(std::string_view rest, std::size_t limit) {
 bool ScriptReader::open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    note_input(fd, path);
     // A directory opens here but is no script.
     struct stat info;
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {

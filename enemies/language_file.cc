@@ -9,6 +9,7 @@
 
 #include "common/bytes.h"
 #include "common/error.h"
+#include "common/run_inputs.h"
 #include "enemies/messages.h"
 #include "enemies/pilot_record.h"
 
@@ -65,6 +66,7 @@ void LanguageFile::open() {
         fail(format(messages::cannot_open_language_file, path_.c_str()),
              open_failure_detail_ ? open_failure_detail_(path_, reason) : std::string());
     }
+    note_input(::fileno(file.get()), path_);
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[4096];
     std::size_t got;

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "common/output_file.h"
+#include "common/run_inputs.h"
 #include "enemies/language_file.h"
 
 namespace corvanta::enemies {
@@ -50,6 +51,7 @@ int make_language_file(const CommandLine& command_line, Console&) {
         const int reason = errno;
         fail_with_error("", format("cannot read '%s': %s", files[0].c_str(), std::strerror(reason)));
     }
+    note_input(files[0]);
     const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     write_file_atomically(files[1], build_language_file(split_text_list(list)));
     return exit_ok;

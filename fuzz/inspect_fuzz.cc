@@ -41,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(data, size);
     detect_file_type(file);
     try_decode(decode_tournament, file);
-    // Both with the bytes behind the last record kept, as inspect reads a file.
-    try_decode([](std::span<const std::uint8_t> bytes) { return decode_photo_file(bytes); }, file);
-    try_decode([](std::span<const std::uint8_t> bytes) { return decode_language_file(bytes); }, file);
+    // Both readings of a file's tail: refused as a recognised file is, and kept as --type keeps it.
+    for (const Tail tail : {Tail::refused, Tail::kept}) {
+        try_decode([tail](std::span<const std::uint8_t> bytes) { return decode_photo_file(bytes, tail); }, file);
+        try_decode([tail](std::span<const std::uint8_t> bytes) { return decode_language_file(bytes, tail); }, file);
+    }
     return 0;
 }

@@ -151,7 +151,9 @@ struct DecodedTournament {
     CountedText enemy_pics;
     std::array<CountedText, tournament_languages> names;
     std::array<CountedText, tournament_languages> descriptions;
-    std::array<CountedText, tournament_page_texts> page_texts;
+    // On the heap: 1,100 texts would make the whole record 46 KB, too much for
+    // the stack that holds it while a file is decoded.
+    std::vector<CountedText> page_texts = std::vector<CountedText>(tournament_page_texts);
     TournamentSections sections;
     std::size_t file_size = 0;
 

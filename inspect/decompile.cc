@@ -7,7 +7,7 @@
 #include "common/bytes.h"
 #include "common/diagnostics.h"
 #include "common/error.h"
-#include "common/output_file.h"
+#include "common/file_set.h"
 #include "enemies/compiler.h"
 #include "photos/compiler.h"
 #include "inspect/photo_project.h"
@@ -18,15 +18,21 @@ namespace corvanta::inspect {
 
 namespace {
 
-void write_project(const Project& project, const std::string& directory) {
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-        fail_with_error("", format("cannot create directory '%s': %s", directory.c_str(), error.message().c_str()));
-    }
-    const auto in_directory = [&](const std::string& name) { return (std::filesystem::path(directory) / name).string(); };
-    write_file_atomically(in_directory(project.script_name), corvanta::as_bytes(project.script));
-    for (const ProjectFile& file : project.files) write_file_atomically(in_directory(file.name), file.bytes);
+// The whole project or nothing; a directory that holds anything is written into
+// only with --force, and then only the project's own files are replaced.
+void write_project(const Project& project, const DecompileOptions& options, Diagnostics& diagnostics) {
+    const std::span<const std::uint8_t> script_bytes = corvanta::as_bytes(project.script);
+    const std::vector<std::uint8_t> script(script_bytes.begin(), script_bytes.end());
+    std::vector<FileSet::File> files{{project.script_name, &script}};
+    for (const ProjectFile& file : project.files) files.push_back({file.name, &file.bytes});
+    FileSet set(options.directory);
+    set.stage(files, options.force ? FileSet::Existing::replace : FileSet::Existing::refuse_if_any,
+              "; give --force to write the project into it");
+    const std::vector<std::string> replaced = set.commit();
+    if (replaced.empty()) return;
+    std::string list;
+    for (const std::string& path : replaced) list += (list.empty() ? "'" : ", '") + path + "'";
+    diagnostics.program_warning("--force replaced " + list);
 }
 
 // Bytes that differ, counting every byte only one of the two files has.
@@ -86,7 +92,7 @@ int decompile(std::span<const std::uint8_t> file, FileType type, const Decompile
         photo_file = decode_photo_file(file);
         project = photo_project(*photo_file, output_name);
     }
-    write_project(project, options.directory);
+    write_project(project, options, diagnostics);
     for (const std::string& problem : project.problems) diagnostics.program_error(problem);
 
     std::vector<std::uint8_t> rebuilt;

@@ -24,6 +24,9 @@ struct DecompileOptions {
     // The decompiled file's name, used as the output of the rebuild command in the
     // script's first line (empty: OUTPUT).
     std::string output_name;
+    // --force: write into a directory that is not empty (replacing the project's
+    // own files only, and saying which were replaced).
+    bool force = false;
 };
 
 // Writes the project for `file` of type `type` into options.directory; returns the

@@ -9,6 +9,7 @@
 
 #include "common/cli.h"
 #include "common/error.h"
+#include "common/run_inputs.h"
 #include "inspect/decompile.h"
 #include "inspect/pictures.h"
 #include "inspect/summary.h"
@@ -28,7 +29,8 @@ constexpr OptionSpec option_specs[] = {
     {"json", "", "print the contents as JSON instead of the summary"},
     {"png", "DIR", "draw every stored picture into DIR as an 8-bit indexed PNG in its stored colours, with a "
                    "contact sheet"},
-    {"decompile", "DIR", "write a project that rebuilds FILE into DIR"},
+    {"decompile", "DIR", "write a project that rebuilds FILE into DIR (a new or empty directory)"},
+    {"force", "", "with --decompile: write into a DIR that is not empty, replacing the project's own files"},
     {"language-file", "PATH", "the language file whose texts 32 to 42 name the robots (for --decompile, and shown "
                               "in the summary)"},
     {"type", "TYPE", "read FILE as TYPE: tournament, photos or language"},
@@ -106,11 +108,12 @@ struct FileCloser {
 std::vector<std::uint8_t> read_input(const std::string& path) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) file_error(format("cannot read '%s': %s", path.c_str(), std::strerror(errno)));
+    note_input(::fileno(file.get()), path);
     std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
+    std::vector<std::uint8_t> buffer(65536);
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
         if (bytes.size() > static_cast<std::size_t>(max_file_bytes)) {
             file_error(format("'%s' is larger than %ld bytes; no file of these tools is", path.c_str(), max_file_bytes));
         }
@@ -211,7 +214,9 @@ int inspect_command(const CommandLine& command_line, Console& console) {
             case FileType::language: decode_as(language_file, bytes, type, options.path); break;
         }
         const std::string output_name = std::filesystem::path(options.path).filename().string();
-        return decompile(bytes, type, DecompileOptions{options.directory, options.language_file, output_name}, console);
+        const DecompileOptions decompile_options{options.directory, options.language_file, output_name,
+                                                 command_line.has("force")};
+        return decompile(bytes, type, decompile_options, console);
     }
     const SummaryOptions summary = summary_options(options);
     switch (type) {

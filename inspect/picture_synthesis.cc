@@ -1,6 +1,7 @@
 #include "inspect/picture_synthesis.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/error.h"
 #include "photos/photo_script.h"
@@ -43,9 +44,12 @@ std::vector<std::uint8_t> stream_pixels(const StoredSprite& sprite) {
     return decode_sprite_stream(sprite.data, sprite.width + 1, sprite.height + 1);
 }
 
-// Draws the stream with the box's top left corner at (left, top).
-Canvas draw_stream(const StoredSprite& sprite, int left, int top) {
-    Canvas canvas{};
+// Canvases live in steps.pictures (on the heap), never on the stack: each is
+// 64,000 bytes. A new one is blank.
+Canvas& new_picture(PictureSteps& steps) { return steps.pictures.emplace_back(); }
+
+// Draws the stream into a blank canvas with the box's top left corner at (left, top).
+void draw_stream(const StoredSprite& sprite, int left, int top, Canvas& canvas) {
     const auto pixels = stream_pixels(sprite);
     const int columns = sprite.width + 1;
     for (int row = 0; row <= sprite.height; ++row) {
@@ -54,7 +58,6 @@ Canvas draw_stream(const StoredSprite& sprite, int left, int top) {
             if (value != 0 && inside_canvas(left + column, top + row)) pixel(canvas, left + column, top + row) = value;
         }
     }
-    return canvas;
 }
 
 std::string box_text(const StoredSprite& sprite) {
@@ -95,14 +98,14 @@ Sprite cut_tournament_pictures(const std::vector<Canvas>& pictures) {
 }
 
 Sprite cut_photo_picture(const Canvas& picture, std::int16_t move_x, std::int16_t move_y) {
-    Canvas canvas = picture;
+    const auto canvas = std::make_unique<Canvas>(picture);
     for (int y = 0; y < canvas_height; ++y) {
         for (int x = 0; x < canvas_width; ++x) {
-            if (y < photos::photo_area_top || x >= photos::photo_area_width) pixel(canvas, x, y) = 0;
+            if (y < photos::photo_area_top || x >= photos::photo_area_width) pixel(*canvas, x, y) = 0;
         }
     }
     Sprite sprite;
-    sprite.cut(canvas, 0, 0, photos::photo_cut_width, photos::photo_cut_height, "photo");
+    sprite.cut(*canvas, 0, 0, photos::photo_cut_width, photos::photo_cut_height, "photo");
     sprite.x = static_cast<std::int16_t>(sprite.x - move_x);
     sprite.y = static_cast<std::int16_t>(sprite.y - move_y);
     return sprite;
@@ -116,20 +119,18 @@ PictureSteps tournament_picture_steps(const StoredSprite& sprite) {
         return steps;
     }
     steps.problem = header_problem(sprite);
-    const Canvas blank{};
     if (sprite.size == 0) {
         // An empty cut keeps the position of the picture cut before it.
-        Canvas position{};
         if (sprite.x == 0 && sprite.y == 0) {
-            steps.pictures = {blank};
+            new_picture(steps);
         } else if (inside_canvas(sprite.x, sprite.y)) {
-            pixel(position, sprite.x, sprite.y) = opaque;
-            steps.pictures = {position, blank};
+            pixel(new_picture(steps), sprite.x, sprite.y) = opaque;
+            new_picture(steps);
         } else if (sprite.x == transparent_only_position && sprite.y == transparent_only_position) {
-            pixel(position, 0, 0) = transparent;
-            steps.pictures = {position, blank};
+            pixel(new_picture(steps), 0, 0) = transparent;
+            new_picture(steps);
         } else {
-            steps.pictures = {blank};
+            new_picture(steps);
             if (steps.problem.empty()) {
                 steps.problem = format("empty at (%i, %i), but an empty cut keeps the position of the picture cut "
                                        "before it, which lies in the canvas or at (5000, 5000)",
@@ -137,14 +138,12 @@ PictureSteps tournament_picture_steps(const StoredSprite& sprite) {
             }
         }
     } else if (transparent_only_cut(sprite)) {
-        Canvas picture{};
-        pixel(picture, 0, 0) = transparent;
-        steps.pictures = {picture};
+        pixel(new_picture(steps), 0, 0) = transparent;
     } else if (sprite.width < 1 || sprite.height < 1 || sprite.width > canvas_width || sprite.height > canvas_height) {
-        steps.pictures = {blank};
+        new_picture(steps);
         if (steps.problem.empty()) steps.problem = "a box of " + box_text(sprite) + ", which does not fit the canvas";
     } else {
-        steps.pictures = {draw_stream(sprite, sprite.x, sprite.y)};
+        draw_stream(sprite, sprite.x, sprite.y, new_picture(steps));
     }
     check_steps(steps, sprite, [&] { return cut_tournament_pictures(steps.pictures); });
     return steps;
@@ -157,15 +156,13 @@ PictureSteps photo_picture_steps(const StoredSprite& sprite) {
     int cut_x = 0;
     int cut_y = 0;
     if (sprite.size == 0) {
-        steps.pictures = {Canvas{}};
+        new_picture(steps);
     } else if (transparent_only_cut(sprite)) {
-        Canvas picture{};
-        pixel(picture, 0, photos::photo_area_top) = transparent;
-        steps.pictures = {picture};
+        pixel(new_picture(steps), 0, photos::photo_area_top) = transparent;
         cut_x = cut_y = transparent_only_position;
     } else if (sprite.width < 1 || sprite.height < 1 || sprite.width > photos::photo_area_width ||
                sprite.height > photos::photo_cut_height - photos::photo_area_top) {
-        steps.pictures = {Canvas{}};
+        new_picture(steps);
         if (steps.problem.empty()) steps.problem = "a box of " + box_text(sprite) + ", which does not fit the photo area";
     } else {
         // Row `height` of the stream is the row below the box: canvas row 199 when the
@@ -184,7 +181,7 @@ PictureSteps photo_picture_steps(const StoredSprite& sprite) {
             const bool fits = sprite.y >= photos::photo_area_top && sprite.y + sprite.height <= photos::photo_cut_height;
             cut_y = fits ? sprite.y : photos::photo_area_top;
         }
-        steps.pictures = {draw_stream(sprite, cut_x, cut_y)};
+        draw_stream(sprite, cut_x, cut_y, new_picture(steps));
     }
     steps.move_x = static_cast<std::int16_t>(cut_x - sprite.x);
     steps.move_y = static_cast<std::int16_t>(cut_y - sprite.y);

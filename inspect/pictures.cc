@@ -7,7 +7,7 @@
 
 #include "common/contact_sheet.h"
 #include "common/error.h"
-#include "common/output_file.h"
+#include "common/file_set.h"
 #include "common/png_encode.h"
 #include "common/sprite.h"
 #include "enemies/tournament_file.h"
@@ -138,10 +138,11 @@ DrawnPictures draw_pictures(const DecodedPhotoFile& file) {
 }
 
 void write_pictures(const std::string& directory, const std::vector<PictureFile>& files) {
-    if (const int reason = make_directory(directory)) {
-        fail_with_error("", format("cannot create directory '%s': %s", directory.c_str(), std::strerror(reason)));
-    }
-    for (const PictureFile& file : files) write_file_atomically(join_path(directory, file.name), file.png);
+    std::vector<FileSet::File> set_files;
+    for (const PictureFile& file : files) set_files.push_back({file.name, &file.png});
+    FileSet set(directory);
+    set.stage(set_files, FileSet::Existing::replace);
+    set.commit();
 }
 
 }  // namespace corvanta::inspect

@@ -39,8 +39,9 @@ inline constexpr int max_picture_height = 201;
 DrawnPictures draw_pictures(const DecodedTournament& file);
 DrawnPictures draw_pictures(const DecodedPhotoFile& file);
 
-// Creates `directory` (one level) when missing and writes every file into it, each
-// replaced safely. Throws FatalError ("inspect: error: ...") when that fails.
+// Writes every file into `directory` as one set (common/file_set.h), creating it
+// with its parents when missing. Throws FatalError ("inspect: error: ...") when
+// that fails; nothing is written then.
 void write_pictures(const std::string& directory, const std::vector<PictureFile>& files);
 
 }  // namespace corvanta::inspect

@@ -29,7 +29,9 @@ std::string shell_word(const std::string& name) {
 
 std::string rebuild_comment(const std::string& program, const std::string& script_name,
                             const std::string& output_name, bool no_enemies) {
-    return "// rebuild: " + program + " " + script_name + " " + shell_word(output_name) +
+    // An output name that starts with '-' would be read as an option: "--" ends them.
+    const std::string end_of_options = output_name.starts_with('-') ? "-- " : "";
+    return "// rebuild: " + program + " " + end_of_options + script_name + " " + shell_word(output_name) +
            (no_enemies ? " NO_ENEMIES" : "");
 }
 

@@ -13,6 +13,7 @@
 #include "common/diagnostics.h"
 #include "common/error.h"
 #include "common/pcx_writer.h"
+#include "common/run_inputs.h"
 #include "common/script_reader.h"
 #include "enemies/compiler.h"
 #include "enemies/keywords.h"
@@ -109,6 +110,7 @@ std::vector<std::uint8_t> placeholder_language_file(const RobotNames& names) {
 std::vector<std::uint8_t> read_whole_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) fail_with_error("", format("cannot read '%s': %s", path.c_str(), std::strerror(errno)));
+    note_input(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

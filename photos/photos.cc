@@ -6,6 +6,7 @@
 
 #include "common/diagnostics.h"
 #include "common/error.h"
+#include "common/file_set.h"
 #include "common/output_file.h"
 #include "photos/compiler.h"
 #include "photos/keyword_reference.h"
@@ -65,9 +66,15 @@ int compile_command(const CommandLine& command_line, Console& console) {
     const CompiledPhotos compiled = compile_photos(compile_options, diagnostics);
     if (command_line.has("strict")) fail_if_warned(diagnostics, output_path);
 
-    // Previews go first: when one cannot be written the PhotoFile is not committed either.
-    if (compiled.previews) compiled.previews->write(*preview_directory, compiled.photos, compiled.photo_count);
+    // The previews are written first but given their names only after the
+    // PhotoFile: a run that fails leaves neither.
+    std::optional<FileSet> previews;
+    if (compiled.previews) {
+        previews.emplace(*preview_directory, "preview directory");
+        compiled.previews->stage(*previews, compiled.photos, compiled.photo_count);
+    }
     output.commit(compiled.image.bytes());
+    if (previews) previews->commit();
     return exit_ok;
 }
 

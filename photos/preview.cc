@@ -5,7 +5,7 @@
 
 #include "common/contact_sheet.h"
 #include "common/error.h"
-#include "common/output_file.h"
+#include "common/file_set.h"
 #include "common/png_encode.h"
 #include "common/sprite.h"
 
@@ -46,13 +46,12 @@ std::vector<std::uint8_t> PreviewCollector::contact_sheet(const PhotoTable& phot
     return png;
 }
 
-void PreviewCollector::write(const std::string& directory, const PhotoTable& photos, int count) const {
-    const std::vector<std::uint8_t> sheet = contact_sheet(photos, count);
-    if (const int reason = make_directory(directory)) {
-        fail_with_error("", format("cannot create preview directory '%s': %s", directory.c_str(), std::strerror(reason)));
-    }
-    for (const PreviewFile& screen : screens_) write_file_atomically(join_path(directory, screen.name), screen.png);
-    write_file_atomically(join_path(directory, contact_sheet_name), sheet);
+void PreviewCollector::stage(FileSet& set, const PhotoTable& photos, int count) {
+    sheet_ = contact_sheet(photos, count);
+    std::vector<FileSet::File> files;
+    for (const PreviewFile& screen : screens_) files.push_back({screen.name, &screen.png});
+    files.push_back({contact_sheet_name, &sheet_});
+    set.stage(files, FileSet::Existing::replace);
 }
 
 }  // namespace corvanta::photos

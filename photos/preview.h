@@ -19,6 +19,7 @@
 
 #include "common/canvas.h"
 #include "common/contact_sheet.h"
+#include "common/file_set.h"
 #include "photos/photo_file.h"
 
 namespace corvanta::photos {
@@ -58,13 +59,14 @@ public:
     // its number; photos without a sprite get an empty cell.
     std::vector<std::uint8_t> contact_sheet(const PhotoTable& photos, int count) const;
 
-    // Creates `directory` when it is missing (one level), then writes every screen
-    // and the contact sheet "photos.png" into it, each file replaced safely. Throws
+    // Writes every screen and the contact sheet "photos.png" into `set` to their
+    // temporary places; the caller commits the set after the PhotoFile. Throws
     // FatalError naming the file and the reason when that fails.
-    void write(const std::string& directory, const PhotoTable& photos, int count) const;
+    void stage(FileSet& set, const PhotoTable& photos, int count);
 
 private:
     std::vector<PreviewFile> screens_;
+    std::vector<std::uint8_t> sheet_;
     std::array<int, max_photos> shown_count_{};  // screens shown so far, per photo number
     std::vector<Palette> palettes_;              // last palette shown, per photo number
 };

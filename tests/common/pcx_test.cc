@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -34,11 +35,14 @@ std::unique_ptr<std::uint8_t[]> recording_allocator(std::size_t size) {
     return default_pcx_buffer_allocator(size);
 }
 
-Canvas filled_canvas() {
-    Canvas c;
-    c.fill(stale);
+// Canvases are made on the heap: the tests run with a 256 KB stack too, and a
+// canvas is 64,000 bytes.
+std::unique_ptr<Canvas> filled_canvas() {
+    auto c = std::make_unique<Canvas>();
+    c->fill(stale);
     return c;
 }
+std::shared_ptr<const Canvas> blank_canvas() { return std::make_shared<const Canvas>(); }
 Palette filled_palette() {
     Palette p;
     p.fill(untouched);
@@ -46,10 +50,10 @@ Palette filled_palette() {
 }
 
 // A canvas holding `rows` in its top-left corner and 0 everywhere else.
-Canvas canvas_with(const std::vector<Bytes>& rows) {
-    Canvas c{};
+std::shared_ptr<const Canvas> canvas_with(const std::vector<Bytes>& rows) {
+    auto c = std::make_shared<Canvas>();
     for (std::size_t y = 0; y < rows.size(); ++y) {
-        for (std::size_t x = 0; x < rows[y].size(); ++x) c[y * canvas_width + x] = rows[y][x];
+        for (std::size_t x = 0; x < rows[y].size(); ++x) (*c)[y * canvas_width + x] = rows[y][x];
     }
     return c;
 }
@@ -121,7 +125,8 @@ TEST_P(PcxFixture, DecodesToTheReferenceColours) {
     const Bytes file = read_file(path);
     ASSERT_GE(file.size(), 128u + 768u);
 
-    Canvas canvas = filled_canvas();
+    const auto canvas_storage = filled_canvas();
+    Canvas& canvas = *canvas_storage;
     Palette palette = filled_palette();
     requested_size = 0;
     // Good pictures, only some of them larger than the canvas.
@@ -164,13 +169,15 @@ TEST_P(PcxFixture, DecodesToTheReferenceColours) {
 
     // Reading byte by byte (no memory for the whole file) and decoding from
     // memory give the same canvas and palette.
-    Canvas fallback_canvas = filled_canvas();
+    const auto fallback_canvas_storage = filled_canvas();
+    Canvas& fallback_canvas = *fallback_canvas_storage;
     Palette fallback_palette = filled_palette();
     ASSERT_EQ(load_pcx(path, &fallback_canvas, &fallback_palette, no_memory), expected);
     EXPECT_TRUE(fallback_canvas == canvas) << first_differences(fallback_canvas, canvas);
     EXPECT_TRUE(fallback_palette == palette);
 
-    Canvas memory_canvas = filled_canvas();
+    const auto memory_canvas_storage = filled_canvas();
+    Canvas& memory_canvas = *memory_canvas_storage;
     Palette memory_palette = filled_palette();
     EXPECT_EQ(decode_pcx(file, &memory_canvas, &memory_palette), expected);
     EXPECT_TRUE(memory_canvas == canvas) << first_differences(memory_canvas, canvas);
@@ -231,7 +238,7 @@ Palette converted(const Bytes& colours) {
 struct DecodeCase {
     std::string name;
     Bytes file;
-    Canvas canvas;                   // expected
+    std::shared_ptr<const Canvas> canvas;  // expected
     std::optional<Palette> palette;  // expected; none: left as it was
 };
 
@@ -261,9 +268,9 @@ std::vector<DecodeCase> decode_cases() {
     cases.push_back({"a run that completes the last row spills over", pcx_file(0, 0, 1, 0, 2, {197, 9}),
                      canvas_with({{9, 9}, {9, 9}}), std::nullopt});
     {
-        Canvas expected{};
-        for (int y = 0; y < 199; ++y) expected[static_cast<std::size_t>(y * canvas_width)] = 1;
-        expected[199 * canvas_width] = 2;
+        auto expected = std::make_shared<Canvas>();
+        for (int y = 0; y < 199; ++y) (*expected)[static_cast<std::size_t>(y * canvas_width)] = 1;
+        (*expected)[199 * canvas_width] = 2;
         cases.push_back({"a run in the canvas's last row stops at the canvas's end",
                          pcx_file(0, 0, 0, 199, 1, concat({repeated(199, 1), {255, 2}})), expected, std::nullopt});
     }
@@ -311,12 +318,12 @@ std::vector<DecodeCase> decode_cases() {
     }
 
     // Sizes of 0 or less give an empty picture.
-    cases.push_back({"width 0", pcx_file(5, 0, 4, 0, 2, {1, 2}), Canvas{}, std::nullopt});
-    cases.push_back({"width 0 and bytes per line 0", pcx_file(0, 0, 65535, 1, 0, {1, 2}), Canvas{}, std::nullopt});
-    cases.push_back({"negative height", pcx_file(0, 10, 1, 0, 2, {1, 2}), Canvas{}, std::nullopt});
-    cases.push_back({"width 65535 is -1 as a signed size", pcx_file(0, 0, 65534, 0, 0, {1, 2}), Canvas{},
+    cases.push_back({"width 0", pcx_file(5, 0, 4, 0, 2, {1, 2}), blank_canvas(), std::nullopt});
+    cases.push_back({"width 0 and bytes per line 0", pcx_file(0, 0, 65535, 1, 0, {1, 2}), blank_canvas(), std::nullopt});
+    cases.push_back({"negative height", pcx_file(0, 10, 1, 0, 2, {1, 2}), blank_canvas(), std::nullopt});
+    cases.push_back({"width 65535 is -1 as a signed size", pcx_file(0, 0, 65534, 0, 0, {1, 2}), blank_canvas(),
                      std::nullopt});
-    cases.push_back({"height 65535 is -1 as a signed size", pcx_file(0, 0, 1, 65534, 0, {1, 2}), Canvas{},
+    cases.push_back({"height 65535 is -1 as a signed size", pcx_file(0, 0, 1, 65534, 0, {1, 2}), blank_canvas(),
                      std::nullopt});
     cases.push_back({"width 32767: 320 columns are kept, the data ends in the first row",
                      pcx_file(0, 0, 32766, 1, 0, concat({repeated(12, 0), {255, 5, 255, 5, 255, 5, 255, 5, 255, 5,
@@ -330,10 +337,10 @@ std::vector<DecodeCase> decode_cases() {
     cases.push_back({"a run whose value byte is missing", pcx_file(0, 0, 3, 0, 4, {1, 195}),
                      canvas_with({{1, 0, 0, 0}}), std::nullopt});
     const Bytes header_only = pcx_file(0, 0, 9, 9, 10, {});
-    cases.push_back({"a header without pixel data", header_only, Canvas{}, std::nullopt});
-    cases.push_back({"a file shorter than its header", Bytes(header_only.begin(), header_only.begin() + 10), Canvas{},
+    cases.push_back({"a header without pixel data", header_only, blank_canvas(), std::nullopt});
+    cases.push_back({"a file shorter than its header", Bytes(header_only.begin(), header_only.begin() + 10), blank_canvas(),
                      std::nullopt});
-    cases.push_back({"an empty file", Bytes{}, Canvas{}, std::nullopt});
+    cases.push_back({"an empty file", Bytes{}, blank_canvas(), std::nullopt});
     {
         // 128 + 767 bytes are too few for a palette; 128 + 768 are enough, and then
         // the palette is the file's last 768 bytes, whatever they are.
@@ -359,24 +366,25 @@ TEST(Pcx, DecodesHandMadeAndHostileFiles) {
         write_file(path, c.file);
         const Palette expected_palette = c.palette.value_or(filled_palette());
 
-        Canvas canvas = filled_canvas();
+        const auto canvas_storage = filled_canvas();
+    Canvas& canvas = *canvas_storage;
         Palette palette = filled_palette();
         const PcxResult result = load_pcx(path, &canvas, &palette);
         EXPECT_NE(result, PcxResult::cannot_open);
-        EXPECT_TRUE(canvas == c.canvas) << "whole file: " << first_differences(canvas, c.canvas);
+        EXPECT_TRUE(canvas == *c.canvas) << "whole file: " << first_differences(canvas, *c.canvas);
         EXPECT_TRUE(palette == expected_palette) << "whole file";
 
         // The three ways also agree on what they report.
-        canvas = filled_canvas();
+        canvas = *filled_canvas();
         palette = filled_palette();
         EXPECT_EQ(load_pcx(path, &canvas, &palette, no_memory), result);
-        EXPECT_TRUE(canvas == c.canvas) << "byte by byte: " << first_differences(canvas, c.canvas);
+        EXPECT_TRUE(canvas == *c.canvas) << "byte by byte: " << first_differences(canvas, *c.canvas);
         EXPECT_TRUE(palette == expected_palette) << "byte by byte";
 
-        canvas = filled_canvas();
+        canvas = *filled_canvas();
         palette = filled_palette();
         EXPECT_EQ(decode_pcx(c.file, &canvas, &palette), result);
-        EXPECT_TRUE(canvas == c.canvas) << "from memory: " << first_differences(canvas, c.canvas);
+        EXPECT_TRUE(canvas == *c.canvas) << "from memory: " << first_differences(canvas, *c.canvas);
         EXPECT_TRUE(palette == expected_palette) << "from memory";
 
         // Without a canvas or palette the data is decoded and dropped.
@@ -451,10 +459,11 @@ TEST(Pcx, MissingFileOrDirectoryClearsTheCanvasAndLeavesThePalette) {
     for (const auto& path : {dir.file("missing.pcx"), dir.path().string()}) {
         for (const auto allocator : {default_pcx_buffer_allocator, no_memory}) {
             SCOPED_TRACE(path);
-            Canvas canvas = filled_canvas();
+            const auto canvas_storage = filled_canvas();
+    Canvas& canvas = *canvas_storage;
             Palette palette = filled_palette();
             EXPECT_EQ(load_pcx(path, &canvas, &palette, allocator), PcxResult::cannot_open);
-            EXPECT_TRUE(canvas == Canvas{});
+            EXPECT_TRUE(canvas == *blank_canvas());
             EXPECT_TRUE(palette == filled_palette());
         }
     }

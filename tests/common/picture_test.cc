@@ -4,7 +4,9 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,9 @@ TEST(Picture, IndexedPngReadsAsThePcxItWasMadeFrom) {
         write_file(png_path, png);
         for (const CanvasArea& area : {CanvasArea{}, photo_area}) {
             // Pixels outside the area are left as they were: the same in all three.
-            Canvas expected_canvas, canvas, file_canvas;
+            // On the heap: the tests also run with a 256 KB stack.
+            const auto canvases = std::make_unique<std::array<Canvas, 3>>();
+            auto& [expected_canvas, canvas, file_canvas] = *canvases;
             expected_canvas.fill(0xEE), canvas.fill(0xEE), file_canvas.fill(0xEE);
             Palette expected_palette, palette, file_palette;
             const PcxResult pcx_result = decode_pcx_area(pcx, &expected_canvas, &expected_palette, area);

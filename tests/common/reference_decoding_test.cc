@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,18 +164,22 @@ TEST(ReferenceDecoding, DecodePcxMatchesTheByteByByteReference) {
 TEST(ReferenceDecoding, AnAreaLoadsLikeTheWholePictureMaskedToIt) {
     for (const GeneratedPcx& picture : generated_pictures()) {
         SCOPED_TRACE(picture.name);
-        Canvas whole;
+        const auto whole_storage = std::make_unique<Canvas>();
+        Canvas& whole = *whole_storage;
         Palette palette{};
         reference_decode(picture.file, whole, palette);
         // What the whole decode says about the file is said about every area too.
-        Canvas scratch;
+        const auto scratch_storage = std::make_unique<Canvas>();
+        Canvas& scratch = *scratch_storage;
         const PcxResult whole_result = decode_pcx(picture.file, &scratch, nullptr);
         for (const CanvasArea& area : test_areas) {
             SCOPED_TRACE(std::to_string(area.left) + "," + std::to_string(area.top) + " " +
                          std::to_string(area.width) + "x" + std::to_string(area.height));
-            Canvas expected = whole;
+            const auto expected_storage = std::make_unique<Canvas>(whole);
+            Canvas& expected = *expected_storage;
             mask_to(expected, area, untouched);
-            Canvas actual;
+            const auto actual_storage = std::make_unique<Canvas>();
+            Canvas& actual = *actual_storage;
             actual.fill(untouched);
             EXPECT_EQ(decode_pcx_area(picture.file, &actual, nullptr, area), whole_result);
             ASSERT_TRUE(actual == expected);
@@ -192,16 +197,19 @@ TEST(ReferenceDecoding, DecodingStopsWithThePictureAboveTheArea) {
     file[10] = 6;  // ymax: 7 rows; xmax 0: 1 column; bytes per line 0
     const Bytes data = {0x90, 0xC3, 0xD6, 0x8D, 0xC0, 0x19, 0x4F, 0x7C, 0xEC, 0xC6, 0xED, 0xED, 0xC3, 0xEB, 0xEB, 0xC0};
     file.insert(file.end(), data.begin(), data.end());
-    Canvas expected;
+    const auto expected_storage = std::make_unique<Canvas>();
+    Canvas& expected = *expected_storage;
     Palette palette{};
     reference_decode(file, expected, palette);
     const CanvasArea area{0, 50, 26, 16};
     mask_to(expected, area, untouched);
-    Canvas actual;
+    const auto actual_storage = std::make_unique<Canvas>();
+    Canvas& actual = *actual_storage;
     actual.fill(untouched);
     decode_pcx_area(file, &actual, nullptr, area);
     EXPECT_TRUE(actual == expected);
-    Canvas area_clear;
+    const auto area_clear_storage = std::make_unique<Canvas>();
+    Canvas& area_clear = *area_clear_storage;
     area_clear.fill(0);
     mask_to(area_clear, area, untouched);
     EXPECT_TRUE(actual == area_clear);
@@ -222,16 +230,20 @@ TEST(ReferenceDecoding, LoadingFromAFileMatchesWithAndWithoutTheWholeFileBuffer)
         SCOPED_TRACE(picture.name);
         const std::string path = dir.file("picture.pcx");
         testing::write_file(path, picture.file);
-        Canvas whole;
+        const auto whole_storage = std::make_unique<Canvas>();
+        Canvas& whole = *whole_storage;
         Palette expected_palette{};
         reference_decode(picture.file, whole, expected_palette);
-        Canvas scratch;
+        const auto scratch_storage = std::make_unique<Canvas>();
+        Canvas& scratch = *scratch_storage;
         const PcxResult expected_result = decode_pcx(picture.file, &scratch, nullptr);
         for (const CanvasArea& area : {test_areas[0], test_areas[1]}) {
-            Canvas expected = whole;
+            const auto expected_storage = std::make_unique<Canvas>(whole);
+            Canvas& expected = *expected_storage;
             mask_to(expected, area, untouched);
             for (const PcxBufferAllocator allocator : {default_pcx_buffer_allocator, +no_memory}) {
-                Canvas actual;
+                const auto actual_storage = std::make_unique<Canvas>();
+                Canvas& actual = *actual_storage;
                 actual.fill(untouched);
                 Palette palette{};
                 ASSERT_EQ(load_pcx_area(path, &actual, &palette, area, allocator), expected_result);

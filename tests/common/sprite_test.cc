@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ void set(Canvas& canvas, int x, int y, std::uint8_t value) {
     canvas[static_cast<std::size_t>(y * canvas_width + x)] = value;
 }
 
+// The same on the heap, for tables of cases: the tests run with a 256 KB stack
+// too, and a canvas is 64,000 bytes.
+using SharedCanvas = std::shared_ptr<const Canvas>;
+SharedCanvas shared_canvas_with(std::initializer_list<Pixel> pixels) {
+    auto canvas = std::make_shared<Canvas>();
+    for (const auto& p : pixels) set(*canvas, p.x, p.y, p.value);
+    return canvas;
+}
+
 Bytes stored(const Sprite& sprite) {
     OutputImage image;
     sprite.write(image);
@@ -45,9 +55,10 @@ Bytes concat(const Bytes& a, const Bytes& b) {
 
 // A small picture with gaps, a 255 and a run at its left edge: its box is
 // columns 10-13, rows 20-22.
-Canvas sample_canvas() {
-    return canvas_with({{10, 20, 5}, {11, 20, 6}, {13, 20, 7}, {12, 21, 8}, {10, 22, 255}, {11, 22, 9}});
+SharedCanvas shared_sample_canvas() {
+    return shared_canvas_with({{10, 20, 5}, {11, 20, 6}, {13, 20, 7}, {12, 21, 8}, {10, 22, 255}, {11, 22, 9}});
 }
+Canvas sample_canvas() { return *shared_sample_canvas(); }
 
 const Bytes sample_stream = {
     0x02, 0x00,                    // row 0
@@ -110,22 +121,22 @@ TEST(Sprite, PhotoCutCarriesTheRowBelowItsSearchArea) {
 TEST(Sprite, CutsBoxesAtTheEdgesOfSearchAreaAndCanvas) {
     struct Case {
         const char* name;
-        Canvas canvas;
+        SharedCanvas canvas;
         int x0, y0, w, h;
         CutResult expected;
     };
-    Canvas full_rows{};
+    auto full_rows = std::make_shared<Canvas>();
     for (int x = 5; x <= 7; ++x) {
-        set(full_rows, x, 40, static_cast<std::uint8_t>(x));
-        set(full_rows, x, 41, static_cast<std::uint8_t>(x + 10));
+        set(*full_rows, x, 40, static_cast<std::uint8_t>(x));
+        set(*full_rows, x, 41, static_cast<std::uint8_t>(x + 10));
     }
-    set(full_rows, 9, 40, 255);  // beyond the extra column, transparent anyway
-    Canvas right_edge{};
-    for (int x = 317; x <= 319; ++x) set(right_edge, x, 199, 30);
-    set(right_edge, 318, 198, 31);
+    set(*full_rows, 9, 40, 255);  // beyond the extra column, transparent anyway
+    auto right_edge = std::make_shared<Canvas>();
+    for (int x = 317; x <= 319; ++x) set(*right_edge, x, 199, 30);
+    set(*right_edge, 318, 198, 31);
     const Case cases[] = {
         {"search area not at the origin: x and y are relative to it",
-         canvas_with({{50, 60, 7}, {52, 61, 8}}), 40, 55, 100, 100,
+         shared_canvas_with({{50, 60, 7}, {52, 61, 8}}), 40, 55, 100, 100,
          {10, 5, 3, 2, {0x02, 0x00, 0x05, 0x00, 0x07, 0x06, 0x00, 0x08, 0x00, 0x05, 0x00, 0x08, 0x07, 0x00}}},
         {"rows opaque from edge to edge have no position word", full_rows, 0, 0, 320, 200,
          {5, 40, 3, 2,
@@ -134,18 +145,18 @@ TEST(Sprite, CutsBoxesAtTheEdgesOfSearchAreaAndCanvas) {
          {317, 198, 3, 2,
           {0x02, 0x00, 0x04, 0x00, 0x05, 0x00, 31, 0x06, 0x00, 0x0D, 0x00, 30, 30, 30, 0x07, 0x00}}},
         {"the search ends before the canvas: the extra column is encoded too",
-         canvas_with({{2, 0, 1}, {3, 0, 2}, {4, 0, 3}, {6, 0, 4}}), 0, 0, 4, 1,
+         shared_canvas_with({{2, 0, 1}, {3, 0, 2}, {4, 0, 3}, {6, 0, 4}}), 0, 0, 4, 1,
          {2, 0, 2, 1, {0x02, 0x00, 0x0D, 0x00, 1, 2, 3, 0x07, 0x00}}},
         {"pixels left of and above the search area are not looked at",
-         canvas_with({{9, 20, 44}, {10, 19, 45}, {10, 20, 46}}), 10, 20, 5, 5,
+         shared_canvas_with({{9, 20, 44}, {10, 19, 45}, {10, 20, 46}}), 10, 20, 5, 5,
          {0, 0, 1, 1, {0x02, 0x00, 0x05, 0x00, 46, 0x07, 0x00}}},
-        {"a search area reaching beyond the canvas reads 255 there", canvas_with({{319, 0, 200}}), 318, 0, 10, 1,
+        {"a search area reaching beyond the canvas reads 255 there", shared_canvas_with({{319, 0, 200}}), 318, 0, 10, 1,
          {1, 0, 1, 1, {0x02, 0x00, 0x05, 0x00, 200, 0x07, 0x00}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Sprite sprite;
-        sprite.cut(c.canvas, c.x0, c.y0, c.w, c.h, "picture.pcx");
+        sprite.cut(*c.canvas, c.x0, c.y0, c.w, c.h, "picture.pcx");
         expect_cut(sprite, c.expected);
     }
 }
@@ -183,25 +194,27 @@ TEST(Sprite, FindsARunAndItsBoxWhereverItLiesInTheRow) {
 TEST(Sprite, CutsAreasWithoutOpaquePixels) {
     struct Case {
         const char* name;
-        Canvas canvas;
+        SharedCanvas canvas;
         int x0, y0, w, h;
         CutResult expected;
     };
+    const SharedCanvas blank = std::make_shared<const Canvas>();
+    const SharedCanvas sample = shared_sample_canvas();
     const Case cases[] = {
-        {"all 0", Canvas{}, 0, 0, 320, 200, {10, 20, -4999, -4999, {}}},
-        {"opaque pixels only outside the search area", sample_canvas(), 0, 0, 10, 200,
+        {"all 0", blank, 0, 0, 320, 200, {10, 20, -4999, -4999, {}}},
+        {"opaque pixels only outside the search area", sample, 0, 0, 10, 200,
          {10, 20, -4999, -4999, {}}},
-        {"an empty search area", sample_canvas(), 0, 0, 0, 0, {10, 20, -4999, -4999, {}}},
-        {"only 255", canvas_with({{3, 4, 255}, {100, 150, 255}}), 0, 0, 320, 200,
+        {"an empty search area", sample, 0, 0, 0, 0, {10, 20, -4999, -4999, {}}},
+        {"only 255", shared_canvas_with({{3, 4, 255}, {100, 150, 255}}), 0, 0, 320, 200,
          {5000, 5000, -4999, -4999, {0x07, 0x00}}},
-        {"0 inside, 255 outside the canvas", Canvas{}, 310, 190, 20, 5, {5000, 5000, -4999, -4999, {0x07, 0x00}}},
-        {"negative origin", Canvas{}, -1, 0, 1, 1, {5000, 5000, -4999, -4999, {0x07, 0x00}}},
+        {"0 inside, 255 outside the canvas", blank, 310, 190, 20, 5, {5000, 5000, -4999, -4999, {0x07, 0x00}}},
+        {"negative origin", blank, -1, 0, 1, 1, {5000, 5000, -4999, -4999, {0x07, 0x00}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Sprite sprite;
-        sprite.cut(sample_canvas(), 0, 0, 320, 200, "first.pcx");  // x 10, y 20, data
-        sprite.cut(c.canvas, c.x0, c.y0, c.w, c.h, "second.pcx");
+        sprite.cut(*sample, 0, 0, 320, 200, "first.pcx");  // x 10, y 20, data
+        sprite.cut(*c.canvas, c.x0, c.y0, c.w, c.h, "second.pcx");
         expect_cut(sprite, c.expected);
         // The size field says 0 or 2, and the record ends there.
         OutputImage image;

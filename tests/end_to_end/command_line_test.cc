@@ -233,6 +233,8 @@ std::vector<Case> cases() {
          "s.txt:3: error: cannot open language file 'game/none.dat' (relative to the current directory, $D): "
          "No such file or directory\n",
          1, "out.trn", language_elsewhere},
+        {"enemies_empty_output_name", "enemies", "s.txt ''", one_enemy, std::string(enemies::messages::cannot_create_output),
+         "enemies: error: cannot create '': No such file or directory\n", 1, ""},
         {"enemies_random_robot_needs_no_language_file", "enemies", "s.txt out.trn", "ENEMY=0\nROBOT=RANDOM\n",
          " rank 1 robot RANDOM worth:0  winnings 0\n", "", 0, "out.trn", no_language},
     };
@@ -376,14 +378,6 @@ TEST(CommandLine, PreviewFolderWithParents) {
     EXPECT_TRUE(fs::exists(dir.path() / "a/b/c/photos.png"));
     EXPECT_TRUE(fs::exists(dir.path() / "out.dat"));
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVANTA_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVANTA_SANITIZED 1
-#endif
-#endif
 
 // Memory runs out: under every address-space limit from the lowest the program
 // starts with up to one it completes under, a run either completes or ends with

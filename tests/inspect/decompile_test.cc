@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "inspect/decompile.h"
+#include "inspect/project.h"
 #include "tests/inspect/decompile_support.h"
 #include "tests/support/test_support.h"
 
@@ -53,6 +54,13 @@ TEST(DecompileTest, ExamplesAndGoldenFilesRebuild) {
 
 // The programs themselves: inspect writes the project, and the command in the
 // script's first line, run in the project's folder, writes the same file again.
+// An output name that starts with '-' comes after "--", or it would be read as an option.
+TEST(DecompileTest, RebuildLineEndsOptionsBeforeADashName) {
+    EXPECT_EQ(rebuild_comment("enemies", "tournament.txt", "-dash.trn", false),
+              "// rebuild: enemies -- tournament.txt -dash.trn");
+    EXPECT_EQ(rebuild_comment("photos", "photos.txt", "-p.dat", false), "// rebuild: photos -- photos.txt -p.dat");
+}
+
 TEST(DecompileTest, RebuildLineRebuildsTheFile) {
     struct Case {
         const char* folder;

@@ -214,7 +214,9 @@ TEST_F(UnexpressibleTest, EveryDifferenceIsNamed) {
             for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips) {
                 file[random() % file.size()] = static_cast<std::uint8_t>(random());
             }
-            const auto result = run_decompile(file, type, dir_.file("project"));
+            // A fresh directory each round: a project is written only into a new or empty one.
+            const std::string project = format("project-%d-%d", static_cast<int>(type), round);
+            const auto result = run_decompile(file, type, dir_.file(project));
             if (result.output.empty()) continue;  // the patch broke the layout: nothing to decompile
             ++decoded;
             EXPECT_EQ(result.errors.empty(), result.output == "rebuild: identical\n")

@@ -16,6 +16,16 @@
 #include "common/cli.h"
 #include "common/console.h"
 
+// CORVANTA_SANITIZED: the build has AddressSanitizer, whose programs need more
+// address space than any limit the tests set.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANTA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANTA_SANITIZED 1
+#endif
+#endif
+
 namespace corvanta::testing {
 
 // A fresh directory under `parent` (by default the system's temporary directory),
