@@ -132,21 +132,31 @@ std::vector<std::string> leftovers(const fs::path& dir) {
 const std::string tournament_script = "TOURNAMENT PIC=title.pcx\nENEMY=0\nNAME=Ace\nROBOT=" + robot_names()[3] +
                                       "\nENEMY=1\nNAME=Brute\n";
 
-// A directory with a tournament script (whose picture of noise makes the output
-// and its PNG about 64 KB), its picture, a language file and a photo script of `photos` photos
-// that all show the same picture.
-void make_project(const fs::path& dir, int photos = 3) {
-    write_file(dir / "t.txt", tournament_script);
+// A picture of noise in `count` colours from `first` on (large outputs and PNGs:
+// a sprite of noise hardly shrinks).
+void save_noise(const fs::path& path, int first, int count) {
     Picture picture;
     std::minstd_rand noise(7);
     for (int y = 0; y < picture_height; ++y) {
-        for (int x = 0; x < picture_width; ++x) picture.set(x, y, static_cast<std::uint8_t>(1 + noise() % 250));
+        for (int x = 0; x < picture_width; ++x) {
+            picture.set(x, y, static_cast<std::uint8_t>(first + static_cast<int>(noise() % static_cast<unsigned>(count))));
+        }
     }
     picture.palette = ramp_palette();
-    picture.save(dir / "title.pcx");
+    picture.save(path);
+}
+
+// A directory with a tournament script (whose picture of noise makes the output
+// and its PNG about 64 KB), its picture, a language file and a photo script of
+// `photos` photos that all show the same picture; each picture in the colours
+// its file stores.
+void make_project(const fs::path& dir, int photos = 3) {
+    write_file(dir / "t.txt", tournament_script);
+    save_noise(dir / "title.pcx", 128, 40);
+    save_noise(dir / "face.pcx", 1, 47);
     write_file(dir / "english.dat", language_file());
     std::string script;
-    for (int n = 0; n < photos; ++n) script += "PHOTO NUMBER=" + std::to_string(n) + "\nFILENAME=title.pcx\n";
+    for (int n = 0; n < photos; ++n) script += "PHOTO NUMBER=" + std::to_string(n) + "\nFILENAME=face.pcx\n";
     write_file(dir / "p.txt", script);
 }
 
@@ -237,9 +247,9 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
     const std::vector<Case> cases = {
         {{"enemies", "t.txt", "out.trn"}, "out.trn", 8192, "enemies: error: cannot write 'out.trn': File too large\n"},
         {{"photos", "p.txt", "out.dat"}, "out.dat", 8192, "photos: error: cannot write 'out.dat': File too large\n"},
-        // The PhotoFile (11.7 KB) fits, its preview (12.5 KB) does not.
+        // The PhotoFile and the photo's preview fit, the contact sheet does not.
         {{"photos", "p.txt", "small.dat", "--preview", "previews"}, "", 12000,
-         "photos: error: cannot write 'previews/photo-000.png': File too large\n"},
+         "photos: error: cannot write 'previews/photos.png': File too large\n"},
         {{"inspect", "--png", "pictures", "big.trn"}, "", 8192,
          "inspect: error: cannot write 'pictures/picture-0.png': File too large\n"},
     };
@@ -248,7 +258,7 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
         TempDir dir;
         make_project(dir.path());
         ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
-        write_file(dir.path() / "p.txt", "PHOTO NUMBER=0\nFILENAME=title.pcx\n");
+        write_file(dir.path() / "p.txt", "PHOTO NUMBER=0\nFILENAME=face.pcx\n");
         if (!c.target.empty()) write_file(dir.path() / c.target, old_output);
         Conditions setup;
         setup.file_limit = c.limit;
@@ -328,8 +338,8 @@ TEST(InputsAsOutputs, AreRefusedAndKept) {
         {{"enemies", "t.txt", "hard.trn"}, "t.txt",
          "enemies: error: 'hard.trn' is the input 't.txt' of this run; nothing was written\n"},
         {{"photos", "p.txt", "p.txt"}, "p.txt", "photos: error: 'p.txt' is an input of this run; nothing was written\n"},
-        {{"photos", "p.txt", "title.pcx"}, "title.pcx",
-         "photos: error: 'title.pcx' is an input of this run; nothing was written\n"},
+        {{"photos", "p.txt", "face.pcx"}, "face.pcx",
+         "photos: error: 'face.pcx' is an input of this run; nothing was written\n"},
         {{"photos", "q.txt", "title.png"}, "title.png",
          "photos: error: 'title.png' is an input of this run; nothing was written\n"},
     };
@@ -340,7 +350,8 @@ TEST(InputsAsOutputs, AreRefusedAndKept) {
         fs::create_symlink("t.txt", dir.path() / "link.trn");
         fs::create_hard_link(dir.path() / "t.txt", dir.path() / "hard.trn");
         write_file(dir.path() / "title.png",
-                   encode_indexed_png(picture_width, picture_height, Picture().pixels, ramp_palette()));
+                   encode_indexed_png(picture_width, picture_height,
+                                      std::vector<std::uint8_t>(Picture().pixels.size(), 5), ramp_palette()));
         write_file(dir.path() / "q.txt", "PHOTO NUMBER=0\nFILENAME=title.png\n");
         const auto before = read_file(dir.path() / c.input);
         const Outcome result = run(c.argv, dir.path());
@@ -470,7 +481,7 @@ TEST(FileSets, AreAllOrNothing) {
         if (existing) fs::create_directory(dir.path() / "set");
         Conditions setup;
         setup.file_limit = 12000;  // the PhotoFile (11.7 KB) fits, a preview (12.5 KB) does not
-        write_file(dir.path() / "p.txt", "PHOTO NUMBER=0\nFILENAME=title.pcx\nPHOTO NUMBER=1\n");
+        write_file(dir.path() / "p.txt", "PHOTO NUMBER=0\nFILENAME=face.pcx\nPHOTO NUMBER=1\n");
         const Outcome result = run({"photos", "p.txt", "out.dat", "--preview", "set"}, dir.path(), setup);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(fs::exists(dir.path() / "set"), existing);
