@@ -186,7 +186,7 @@ int run_parsed(const Program& program, const std::vector<std::string>& args, Con
     if (command_line.has(help_option.name)) {
         console.print(program.usage);
         console.print(option_list(program));
-        console.print(program.help_notes);
+        if (program.help_notes) console.print(program.help_notes());
         return exit_ok;
     }
     if (command_line.has(version_option.name)) {

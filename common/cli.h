@@ -53,7 +53,9 @@ struct Program {
     std::string_view name;                // "PROGRAM" of diagnostics, and --version
     std::string_view usage;               // the classic usage text, first part of --help
     std::span<const OptionSpec> options;  // listed by --help in this order
-    std::string_view help_notes;          // printed by --help after the options
+    // Printed by --help after the options; made when asked for, so that a run
+    // allocates nothing before it starts.
+    std::string (*help_notes)();  // none: nothing more
     std::string_view out_of_memory;       // standard output when memory runs out
     ProgramMain main;
 };

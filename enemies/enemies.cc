@@ -1,10 +1,10 @@
 #include "enemies/enemies.h"
 
-#include <cerrno>
-#include <cstring>
+#include <array>
 
 #include "common/diagnostics.h"
 #include "common/error.h"
+#include "common/compiler_command.h"
 #include "common/output_file.h"
 #include "enemies/compiler.h"
 #include "enemies/keyword_reference.h"
@@ -14,26 +14,18 @@ namespace corvanta::enemies {
 
 namespace {
 
-constexpr OptionSpec options[] = {
+constexpr auto options = compiler_options(std::array<OptionSpec, 1>{{
     {"language-file", "PATH", "read the robot names from PATH (default: ./english.dat)"},
-    {"no-dither", "", "reduce true-colour PNG pictures without dithering"},
-    {"strict", "", "fail and write nothing when there is any warning"},
-    {"quiet", "", "print no warnings on standard error (errors still show)"},
-    {"keywords", "", "print the reference of every script keyword"},
-};
+}});
 
-constexpr std::string_view help_notes =
-    "\nThe third argument NO_ENEMIES (or any leading part of it) stops reading at the\n"
-    "first ENEMY= line. Classic messages go to standard output; diagnostics go to\n"
-    "standard error as SCRIPT:LINE: warning: TEXT.\n"
-    "\n"
-    "A TOURNAMENT PIC may be a 256-colour PCX or a PNG; the file's first bytes tell\n"
-    "which. A PCX or an indexed (palette) PNG is taken as it stands: its colour\n"
-    "numbers and palette. Any other PNG (grey, RGB, with or without alpha) is\n"
-    "reduced, together with the script's other such pictures, to one set of 40\n"
-    "colours (128 to 167) shared by all languages, with Floyd-Steinberg dithering\n"
-    "unless --no-dither is given; pixels with alpha below 128 become 0\n"
-    "(transparent).\n";
+std::string help_notes() {
+    return
+        "\nThe third argument NO_ENEMIES (or any leading part of it) stops reading at the\n"
+        "first ENEMY= line. Classic messages go to standard output; diagnostics go to\n"
+        "standard error as SCRIPT:LINE: warning: TEXT.\n\n" +
+        picture_formats_help("TOURNAMENT PIC", "to one set of 40 colours (128 to 167) shared by all languages and "
+                                               "chosen for all such pictures of the script together");
+}
 
 constexpr std::string_view no_enemies_word = "NO_ENEMIES";
 
@@ -42,13 +34,8 @@ constexpr std::string_view no_enemies_word = "NO_ENEMIES";
 bool is_no_enemies_argument(std::string_view argument) { return no_enemies_word.starts_with(argument); }
 
 int compile_command(const CommandLine& command_line, Console& console) {
-    console.set_quiet(command_line.has("quiet"));
-    if (command_line.has("keywords")) {
-        console.print(keyword_reference());
-        return exit_ok;
-    }
+    if (answered_without_compiling(command_line, console, messages::usage, keyword_reference)) return exit_ok;
     const std::vector<std::string>& files = command_line.operands();
-    if (files.size() < 2) fail(std::string(messages::usage), exit_usage);
 
     CompileOptions options;
     options.script_path = files[0];
@@ -70,11 +57,7 @@ int compile_command(const CommandLine& command_line, Console& console) {
 
     const std::string& output_path = files[1];
     OutputFile output;
-    if (!output.open(output_path)) {
-        const int reason = errno;
-        fail_with_error(std::string(messages::cannot_create_output),
-                        format("cannot create '%s': %s", output_path.c_str(), std::strerror(reason)));
-    }
+    open_output(output, output_path, messages::cannot_create_output);
     const OutputImage image = compile_tournament(options, diagnostics);
     if (command_line.has("strict")) fail_if_warned(diagnostics, output_path);
     output.commit(image.bytes());

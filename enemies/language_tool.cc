@@ -59,7 +59,7 @@ int make_language_file(const CommandLine& command_line, Console&) {
 
 }  // namespace
 
-const Program language_tool_program{"make-language-file", tool_usage_text, {}, "", "", make_language_file};
+const Program language_tool_program{"make-language-file", tool_usage_text, {}, nullptr, "", make_language_file};
 
 int run_make_language_file(const std::vector<std::string>& args, Console& console) {
     return run_program(language_tool_program, args, console);

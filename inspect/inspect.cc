@@ -36,7 +36,7 @@ constexpr OptionSpec option_specs[] = {
     {"type", "TYPE", "read FILE as TYPE: tournament, photos or language"},
 };
 
-constexpr std::string_view help_notes =
+constexpr std::string_view help_notes_text =
     "\n"
     "Without --type, the type is found from the file's structure, trying in turn:\n"
     "  tournament  the enemy count at offset 0 is 0 to 199, the page-text offset\n"
@@ -230,6 +230,8 @@ int inspect_command(const CommandLine& command_line, Console& console) {
 }
 
 }  // namespace
+
+std::string help_notes() { return std::string(help_notes_text); }
 
 const Program program{"inspect", usage_text, option_specs, help_notes, "", inspect_command};
 

@@ -7,6 +7,7 @@
 #include "common/diagnostics.h"
 #include "common/error.h"
 #include "common/file_set.h"
+#include "common/compiler_command.h"
 #include "common/output_file.h"
 #include "photos/compiler.h"
 #include "photos/keyword_reference.h"
@@ -16,36 +17,23 @@ namespace corvanta::photos {
 
 namespace {
 
-constexpr OptionSpec options[] = {
+constexpr auto options = compiler_options(std::array<OptionSpec, 1>{{
     {"preview", "DIR", "also write PNG previews and a contact sheet into DIR"},
-    {"no-dither", "", "reduce true-colour PNG pictures without dithering"},
-    {"strict", "", "fail and write nothing when there is any warning"},
-    {"quiet", "", "print no warnings on standard error (errors still show)"},
-    {"keywords", "", "print the reference of every script keyword"},
-};
+}});
 
-constexpr std::string_view help_notes =
-    "\nWith --preview DIR (created with its parents when missing), every picture a\n"
-    "FILENAME line shows is written masked as DIR/photo-NNN.png (NNN the photo number;\n"
-    "photo-NNN-2.png, photo-NNN-3.png, ... for further pictures of the same photo),\n"
-    "and a contact sheet of all photos as DIR/photos.png. Classic messages go to\n"
-    "standard output; diagnostics go to standard error.\n"
-    "\n"
-    "A FILENAME picture may be a 256-colour PCX or a PNG; the file's first bytes\n"
-    "tell which. A PCX or an indexed (palette) PNG is taken as it stands: its colour\n"
-    "numbers and palette. Any other PNG (grey, RGB, with or without alpha) is\n"
-    "reduced to 47 colours (1 to 47) chosen for its photo area, with\n"
-    "Floyd-Steinberg dithering unless --no-dither is given; pixels with alpha below\n"
-    "128 become 0 (transparent).\n";
+std::string help_notes() {
+    return
+        "\nWith --preview DIR (created with its parents when missing), every picture a\n"
+        "FILENAME line shows is written masked as DIR/photo-NNN.png (NNN the photo number;\n"
+        "photo-NNN-2.png, photo-NNN-3.png, ... for further pictures of the same photo),\n"
+        "and a contact sheet of all photos as DIR/photos.png. Classic messages go to\n"
+        "standard output; diagnostics go to standard error.\n\n" +
+        picture_formats_help("FILENAME", "to 47 colours (1 to 47) chosen for its photo area");
+}
 
 int compile_command(const CommandLine& command_line, Console& console) {
-    console.set_quiet(command_line.has("quiet"));
-    if (command_line.has("keywords")) {
-        console.print(keyword_reference());
-        return exit_ok;
-    }
+    if (answered_without_compiling(command_line, console, messages::usage, keyword_reference)) return exit_ok;
     const std::vector<std::string>& files = command_line.operands();
-    if (files.size() < 2) fail(std::string(messages::usage), exit_usage);
     if (files.size() > 2) fail_usage(format("unexpected argument '%s'", files[2].c_str()));
     const std::string& script_path = files[0];
     const std::string& output_path = files[1];
@@ -54,11 +42,7 @@ int compile_command(const CommandLine& command_line, Console& console) {
     Diagnostics diagnostics(console, "photos", script_path);
 
     OutputFile output;
-    if (!output.open(output_path)) {
-        const int reason = errno;
-        fail_with_error(std::string(messages::cannot_create_output),
-                        format("cannot create '%s': %s", output_path.c_str(), std::strerror(reason)));
-    }
+    open_output(output, output_path, messages::cannot_create_output);
     CompileOptions compile_options;
     compile_options.script_path = script_path;
     compile_options.previews = preview_directory.has_value();

@@ -18,7 +18,8 @@ constexpr OptionSpec tool_options[] = {
 };
 
 // A program whose run prints what the command line held.
-Program tool(ProgramMain main) { return {"tool", "usage: tool SCRIPT OUTPUT\n", tool_options, "notes\n", "OUT OF MEMORY\n", main}; }
+std::string tool_notes() { return "notes\n"; }
+Program tool(ProgramMain main) { return {"tool", "usage: tool SCRIPT OUTPUT\n", tool_options, tool_notes, "OUT OF MEMORY\n", main}; }
 
 int echo_command_line(const CommandLine& command_line, Console& console) {
     std::string text;

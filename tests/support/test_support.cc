@@ -63,7 +63,7 @@ std::string test_data(std::string_view relative) {
 }
 
 ProgramResult run_as_program(std::string_view program, const std::function<int(Console&)>& body) {
-    const Program runner{program, "", {}, "", "", [&](const CommandLine&, Console& console) { return body(console); }};
+    const Program runner{program, "", {}, nullptr, "", [&](const CommandLine&, Console& console) { return body(console); }};
     return run_captured(runner, {});
 }
 
