@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/pcx_writer.h"
+
 namespace corvanta {
 
 namespace {
@@ -52,6 +54,10 @@ std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<co
     image.colormap_entries = static_cast<png_uint_32>(rgb_palette.size() / 3);
     if (indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
     return encode(image, indices.data(), rgb_palette.data());
+}
+
+std::vector<std::uint8_t> encode_canvas_png(const Canvas& canvas, const Palette& palette) {
+    return encode_indexed_png(canvas_width, canvas_height, canvas, written_palette(palette));
 }
 
 std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb) {

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "common/canvas.h"
+
 namespace corvanta {
 
 // An 8-bit indexed PNG: `indices` holds width x height palette indices, row by row;
@@ -12,6 +14,11 @@ namespace corvanta {
 // Every index is stored as it is. Returns an empty vector when libpng fails.
 std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<const std::uint8_t> indices,
                                              std::span<const std::uint8_t> rgb_palette);
+
+// The whole canvas as a 320 x 200 indexed PNG whose palette loads back as
+// `palette` (6-bit components; see written_palette in pcx_writer.h): the PNG
+// twin of encode_canvas_pcx. Returns an empty vector when libpng fails.
+std::vector<std::uint8_t> encode_canvas_png(const Canvas& canvas, const Palette& palette);
 
 // An 8-bit RGB PNG: `rgb` holds width x height pixels of red, green, blue, row by row.
 // Returns an empty vector when libpng fails.

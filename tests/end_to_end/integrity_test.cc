@@ -456,7 +456,7 @@ TEST(FileSets, DecompileRefusesAProjectUnlessForced) {
     EXPECT_EQ(forced.status, 0);
     EXPECT_EQ(forced.output, "rebuild: identical\n");
     EXPECT_EQ(forced.errors,
-              "inspect: warning: --force replaced 'proj/tournament.txt', 'proj/picture_english.pcx', 'proj/english.dat'\n");
+              "inspect: warning: --force replaced 'proj/tournament.txt', 'proj/picture_english.png', 'proj/english.dat'\n");
     EXPECT_EQ(read_text_file(dir.path() / "proj" / "notes.txt"), "mine");
     EXPECT_NE(read_text_file(dir.path() / "proj" / "tournament.txt"), "// my own script\n");
 
