@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/canvas.h"
+#include "common/picture.h"
 
 namespace corvanta::inspect {
 
@@ -16,10 +17,9 @@ struct ProjectFile {
     std::vector<std::uint8_t> bytes;
 };
 
-// The format of a project's pictures: indexed PNG (the default) or PCX. Both load
-// back to the same canvas and palette, so either rebuilds the file.
-enum class PictureFormat { png, pcx };
-
+// A project's pictures are indexed PNG (the default) or PCX (PictureFormat,
+// common/picture.h): both load back to the same canvas and palette, so either
+// rebuilds the file.
 // "png" or "pcx"; nothing for another name.
 std::optional<PictureFormat> picture_format_from_name(std::string_view name);
 
