@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/canvas.h"
+#include "common/preview_drawing.h"
 
 namespace corvanta::photos {
 
@@ -22,8 +23,12 @@ public:
     // Makes `palette` the colours the screen is shown in.
     void load_palette(const Palette& palette) { palette_ = palette; }
 
-    // Shows the screen as it stands as the picture of photo `photo_number`.
-    void show(int photo_number) const;
+    // Whether showing the screen does anything (previews were asked for).
+    bool previewing() const { return previews_ != nullptr; }
+
+    // Shows the screen as it stands as the picture of photo `photo_number`, made
+    // from `source`.
+    void show(int photo_number, const SourcePicture& source) const;
 
     Canvas& canvas() { return canvas_; }
     const Canvas& canvas() const { return canvas_; }

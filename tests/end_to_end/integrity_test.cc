@@ -247,9 +247,9 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
     const std::vector<Case> cases = {
         {{"enemies", "t.txt", "out.trn"}, "out.trn", 8192, "enemies: error: cannot write 'out.trn': File too large\n"},
         {{"photos", "p.txt", "out.dat"}, "out.dat", 8192, "photos: error: cannot write 'out.dat': File too large\n"},
-        // The PhotoFile and the photo's preview fit, the contact sheet does not.
+        // The PhotoFile fits, the photo's preview (two panels in RGB) does not.
         {{"photos", "p.txt", "small.dat", "--preview", "previews"}, "", 12000,
-         "photos: error: cannot write 'previews/photos.png': File too large\n"},
+         "photos: error: cannot write 'previews/photo-000.png': File too large\n"},
         {{"inspect", "--png", "pictures", "big.trn"}, "", 8192,
          "inspect: error: cannot write 'pictures/picture-0.png': File too large\n"},
     };
