@@ -1,7 +1,10 @@
 #include "common/preview_drawing.h"
 
+#include <algorithm>
+
 #include "common/contact_sheet.h"
 #include "common/png_encode.h"
+#include "common/sprite.h"
 
 namespace corvanta {
 
@@ -81,6 +84,23 @@ SourcePicture source_picture(const TrueColourPicture& picture) {
         }
     }
     return source;
+}
+
+void draw_sprite(const std::vector<std::uint8_t>& stream, int x, int y, int width, int height, Canvas& canvas) {
+    if (width <= 0 || height <= 0) return;
+    const int columns = std::min(width + 1, canvas_width);
+    const int rows = std::min(height + 1, canvas_height);
+    const std::vector<std::uint8_t> pixels = decode_sprite_stream(stream, columns, rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const std::uint8_t value = pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                                              static_cast<std::size_t>(column)];
+            const int at_x = x + column;
+            const int at_y = y + row;
+            if (value == 0 || at_x < 0 || at_x >= canvas_width || at_y < 0 || at_y >= canvas_height) continue;
+            canvas[pixel_at(at_x, at_y)] = value;
+        }
+    }
 }
 
 std::vector<std::uint8_t> preview_png(const Canvas& shown, const StoredColours& stored, const SourcePicture& source,

@@ -3,7 +3,7 @@
 //
 // A preview is one RGB PNG of two panels of 320 x 200 side by side, each with a
 // margin around it:
-//   left   the screen as the compiler cut it, every pixel in the colour the file
+//   left   the picture the file stores, on the screen, every pixel in the colour the file
 //          stores for its index; 0 and 255 are transparent (the panel's
 //          background shows), and a pixel in a colour the file does not store is
 //          hatched (magenta and black stripes): the game shows it in a colour of
@@ -58,6 +58,11 @@ inline constexpr int preview_margin = 2;
 inline constexpr int preview_width = 4 * preview_margin + 2 * canvas_width;
 inline constexpr int preview_height = 2 * preview_margin + canvas_height;
 constexpr int preview_panel_left(int panel) { return preview_margin + panel * (canvas_width + 2 * preview_margin); }
+
+// Draws a sprite stream (common/sprite.h) of a width x height box, with the
+// column and row beyond it that a stream may carry, into `canvas` with the box's
+// top left corner at (x, y), as far as the canvas goes; pixel 0 draws nothing.
+void draw_sprite(const std::vector<std::uint8_t>& stream, int x, int y, int width, int height, Canvas& canvas);
 
 // The preview as an RGB PNG; empty when libpng fails. `shown` holds the screen's
 // indices; `outline` is the cut area.

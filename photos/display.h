@@ -7,6 +7,7 @@
 
 #include "common/canvas.h"
 #include "common/preview_drawing.h"
+#include "common/sprite.h"
 
 namespace corvanta::photos {
 
@@ -26,9 +27,9 @@ public:
     // Whether showing the screen does anything (previews were asked for).
     bool previewing() const { return previews_ != nullptr; }
 
-    // Shows the screen as it stands as the picture of photo `photo_number`, made
-    // from `source`.
-    void show(int photo_number, const SourcePicture& source) const;
+    // Shows photo `photo_number` as the game will: `sprite`, cut from the screen
+    // as it stands, in the screen's colours, made from `source`.
+    void show(int photo_number, const Sprite& sprite, const SourcePicture& source) const;
 
     Canvas& canvas() { return canvas_; }
     const Canvas& canvas() const { return canvas_; }

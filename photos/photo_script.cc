@@ -221,9 +221,9 @@ void PhotoScript::filename(const ScriptReader& script) {
     }
     if (load.true_colour) reduce_photo(script, load.picture, picture_path);
     display_.load_palette(palette_);
-    if (display_.previewing()) display_.show(current_number_, *preview_source(load, resolved_path));
 
     photo->sprite->cut(display_.canvas(), 0, 0, photo_cut_width, photo_cut_height, picture_path);
+    if (display_.previewing()) display_.show(current_number_, *photo->sprite, *preview_source(load, resolved_path));
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
     if (!picture_was_read(load)) return;
     const auto size = [&resolved_path] { return read_picture_size(resolved_path); };

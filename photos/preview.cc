@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "common/contact_sheet.h"
 #include "common/error.h"
@@ -22,13 +23,15 @@ SheetPoint contact_sheet_sprite_origin(int index, int width, int height) {
 
 PreviewCollector::PreviewCollector() : palettes_(max_photos) {}
 
-void PreviewCollector::add_screen(int photo_number, const Canvas& canvas, const Palette& palette,
-                                  const SourcePicture& source) {
+void PreviewCollector::add_photo(int photo_number, const Sprite& sprite, const Palette& palette,
+                                 const SourcePicture& source) {
     const std::size_t slot = static_cast<std::size_t>(photo_number);
     const int shown = ++shown_count_[slot];
     std::string name = shown == 1 ? format("photo-%03d.png", photo_number)
                                   : format("photo-%03d-%d.png", photo_number, shown);
-    std::vector<std::uint8_t> png = preview_png(canvas, stored_colours(palette), source, photo_area);
+    const auto screen = std::make_unique<Canvas>();
+    if (sprite.has_data()) draw_sprite(sprite.data(), sprite.x, sprite.y, sprite.width, sprite.height, *screen);
+    std::vector<std::uint8_t> png = preview_png(*screen, stored_colours(palette), source, photo_area);
     if (png.empty()) fail_with_error("", format("cannot encode preview '%s'", name.c_str()));
     screens_.push_back({std::move(name), std::move(png)});
     palettes_[slot] = palette;

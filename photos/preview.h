@@ -3,10 +3,11 @@
 //
 // Files, in the preview directory:
 //   photo-NNN.png     photo NNN (three digits) as a preview (common/preview_drawing.h):
-//                     the masked 320 x 200 screen in the colours the record stores
-//                     (0 to 47 of the palette; any other colour hatched), beside
-//                     the picture the line named, in its own colours, with the
-//                     photo area outlined
+//                     the sprite the record stores (its whole stream) where it was
+//                     cut from the 320 x 200 screen, in the colours the record
+//                     stores (0 to 47 of the palette; any other colour hatched),
+//                     beside the picture the line named, in its own colours, with
+//                     the photo area outlined
 //   photo-NNN-2.png   the second picture shown for the same photo number in one
 //                     run, then photo-NNN-3.png, ...
 //   photos.png        the contact sheet (RGB): one labelled cell per photo
@@ -25,6 +26,7 @@
 #include "common/contact_sheet.h"
 #include "common/file_set.h"
 #include "common/preview_drawing.h"
+#include "common/sprite.h"
 #include "photos/photo_file.h"
 
 namespace corvanta::photos {
@@ -56,11 +58,11 @@ public:
     // The colours a photo record stores: 0 to 47 of its palette.
     static StoredColours stored_colours(const Palette& palette) { return {0, 47, palette}; }
 
-    // Takes the screen as it is shown for photo `photo_number` (0-199), whose
-    // record stores colours 0 to 47 of `palette`, and the picture it was made
-    // from: encodes them as the next photo-NNN PNG and remembers the colours for
-    // the contact sheet.
-    void add_screen(int photo_number, const Canvas& canvas, const Palette& palette, const SourcePicture& source);
+    // Takes photo `photo_number` (0-199) as its record stores it, `sprite` just
+    // cut (its position that of the cut) and colours 0 to 47 of `palette`, and
+    // the picture it was made from: encodes them as the next photo-NNN PNG and
+    // remembers the colours for the contact sheet.
+    void add_photo(int photo_number, const Sprite& sprite, const Palette& palette, const SourcePicture& source);
 
     const std::vector<PreviewFile>& screens() const { return screens_; }
 

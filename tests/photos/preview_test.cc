@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 
@@ -42,6 +43,33 @@ Canvas masked_screen(const std::string& picture, Palette& palette, Canvas* whole
         }
     }
     return canvas;
+}
+
+// The box a photo's cut finds on `screen`: its opaque pixels in columns 0-318
+// and rows 0-198 (left, top, right, bottom).
+std::array<int, 4> cut_box(const Canvas& screen) {
+    int left = canvas_width, top = canvas_height, right = -1, bottom = -1;
+    for (int y = 0; y < canvas_height - 1; ++y) {
+        for (int x = 0; x < canvas_width - 1; ++x) {
+            const std::uint8_t v = screen[static_cast<std::size_t>(y * canvas_width + x)];
+            if (v == 0 || v == 255) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    return {left, top, right, bottom};
+}
+
+// What a photo's record keeps of `screen`: the box its cut finds and the column
+// right of it and the row below it, which its stream also encodes.
+Canvas stored_part(const Canvas& screen) {
+    const auto [left, top, right, bottom] = cut_box(screen);
+    Canvas stored{};
+    for (int y = top; y <= bottom + 1 && y < canvas_height; ++y) {
+        for (int x = left; x <= right + 1 && x < canvas_width; ++x) {
+            stored[static_cast<std::size_t>(y * canvas_width + x)] = screen[static_cast<std::size_t>(y * canvas_width + x)];
+        }
+    }
+    return stored;
 }
 
 using Colour = std::vector<std::uint8_t>;
@@ -100,9 +128,11 @@ TEST_F(PreviewRun, ScreensShowTheStoredColoursBesideTheSource) {
 
     Palette portrait_palette{}, dot_palette{}, stray_palette{};
     Canvas portrait_whole{}, dot_whole{}, stray_whole{};
-    const Canvas portrait_screen = masked_screen(portrait(), portrait_palette, &portrait_whole);
-    const Canvas dot_screen = masked_screen(dir_.file("dot.pcx"), dot_palette, &dot_whole);
-    const Canvas stray_screen = masked_screen(dir_.file("stray.pcx"), stray_palette, &stray_whole);
+    // The portrait draws into row 199 beyond what its stream stores: the preview
+    // shows only what is stored.
+    const Canvas portrait_screen = stored_part(masked_screen(portrait(), portrait_palette, &portrait_whole));
+    const Canvas dot_screen = stored_part(masked_screen(dir_.file("dot.pcx"), dot_palette, &dot_whole));
+    const Canvas stray_screen = stored_part(masked_screen(dir_.file("stray.pcx"), stray_palette, &stray_whole));
     const Canvas blank{};
     struct Shown {
         const char* file;
@@ -202,14 +232,7 @@ TEST_F(PreviewRun, ContactSheetShowsEverySpriteInItsCell) {
     // stores.
     Palette portrait_palette{};
     const Canvas screen = masked_screen(portrait(), portrait_palette);
-    int left = canvas_width, top = canvas_height, right = -1, bottom = -1;
-    for (int y = 0; y < canvas_height - 1; ++y) {
-        for (int x = 0; x < canvas_width - 1; ++x) {
-            const std::uint8_t v = screen[static_cast<std::size_t>(y * canvas_width + x)];
-            if (v == 0 || v == 255) continue;
-            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    }
+    const auto [left, top, right, bottom] = cut_box(screen);
     const SheetPoint origin = contact_sheet_sprite_origin(0, right - left + 2, bottom - top + 2);
     for (int y = top; y <= bottom + 1; ++y) {
         for (int x = left; x <= right + 1; ++x) {
