@@ -11,9 +11,12 @@
 
 #include "common/console.h"
 #include "common/diagnostics.h"
+#include "common/preview_drawing.h"
 #include "common/sprite.h"
+#include "inspect/decoded.h"
 #include "photos/compiler.h"
 #include "tests/support/png_pictures.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/test_support.h"
 
 namespace corvanta::testing {
@@ -51,6 +54,30 @@ void convert_pictures(const fs::path& dir) {
         png.replace_extension(".png");
         write_file(png, pcx_as_png(read_file(entry.path())));
     }
+}
+
+// Copies the example photos (0 to 4) and adds every PCX picture of the tests as
+// photos 5, 6, ... and, as the last, a picture that draws colours the record does not
+// store. Returns the script's path.
+fs::path photo_project(const fs::path& dir) {
+    fs::copy(fs::path(CORVANTA_EXAMPLES) / "photos", dir / "photos", fs::copy_options::recursive);
+    fs::create_directory(dir / "photos" / "data");
+    std::string lines = "PHOTO PATH=data/\n";
+    int n = 4;
+    for (const auto& entry : fs::directory_iterator(CORVANTA_TEST_DATA "/pcx")) {
+        if (entry.path().extension() != ".pcx") continue;
+        const std::string name = entry.path().filename().string();
+        fs::copy(entry.path(), dir / "photos" / "data" / name);
+        lines += "PHOTO NUMBER=" + std::to_string(++n) + "\nSEX=MALE\nFILENAME=" + name + "\n";
+    }
+    Picture stray;
+    stray.palette = ramp_palette();
+    stray.fill(10, 150, 30, 20, 200).fill(50, 150, 30, 20, 7);
+    stray.save(dir / "photos" / "data" / "stray.pcx");
+    lines += "PHOTO NUMBER=" + std::to_string(++n) + "\nFILENAME=stray.pcx\n";
+    const fs::path script = dir / "photos" / "photos.txt";
+    write_file(script, read_text_file(script) + lines);
+    return script;
 }
 
 // The examples, and every PCX picture of the tests as photos and as tournament
@@ -168,6 +195,78 @@ TEST(PngPictures, TrueColourPhotoKeepsTheSourceColours) {
         EXPECT_LT(mean, 6.0);
         RecordProperty(dither ? "mean_error_dithered" : "mean_error_plain", std::to_string(mean));
     }
+}
+
+// photos --preview and inspect --png show every photo alike: inspect's picture
+// (the stored stream, indices kept, the stored colours in its palette) stands in
+// the preview's left panel where the sprite was cut, each pixel in the same
+// colour, a colour the record does not store hatched there, nothing else drawn.
+TEST(PngPictures, PreviewsAgreeWithInspect) {
+    TempDir dir;
+    const fs::path script = photo_project(dir.path());
+    // Without "X=" and "Y=" lines a sprite is stored where it was cut.
+    std::string text = read_text_file(script), kept;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        if (!line.starts_with("X=") && !line.starts_with("Y=")) kept += line + "\n";
+        at = end + 1;
+    }
+    write_file(script, kept);
+    const fs::path folder = dir.path() / "photos";
+    const CommandResult compiled = run_command(program_command(CORVANTA_PHOTOS_EXE) +
+                                                   " photos.txt photos.dat --preview preview",
+                                               folder, StandardError::captured);
+    ASSERT_EQ(compiled.status, 0) << compiled.errors;
+    const CommandResult drawn = run_command(program_command(CORVANTA_INSPECT_EXE) + " --png drawn photos.dat", folder,
+                                            StandardError::captured);
+    ASSERT_EQ(drawn.status, 0) << drawn.errors;
+
+    const inspect::DecodedPhotoFile file = inspect::decode_photo_file(read_file(folder / "photos.dat"));
+    const std::vector<std::uint8_t> background(preview_background.begin(), preview_background.end());
+    int compared = 0, hatched = 0;
+    for (std::size_t n = 0; n < file.photos.size(); ++n) {
+        hatched = 0;
+        const auto& sprite = file.photos[n].sprite;
+        if (!sprite || sprite->data.empty()) continue;
+        const std::string name = (n < 10 ? "photo-00" : "photo-0") + std::to_string(n) + ".png";
+        SCOPED_TRACE(name);
+        const DecodedPng picture = decode_png(read_file(folder / "drawn" / name));
+        const PreviewPanels preview = decode_preview(read_file(folder / "preview" / name));
+        ASSERT_TRUE(picture.ok && preview.ok);
+        ASSERT_EQ(picture.colour_type, 3);  // indexed
+        auto shown = [&](int x, int y) {
+            const std::size_t at = 3 * (static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x));
+            return std::vector<std::uint8_t>(preview.shown.begin() + static_cast<std::ptrdiff_t>(at),
+                                             preview.shown.begin() + static_cast<std::ptrdiff_t>(at + 3));
+        };
+        for (int y = 0; y < canvas_height; ++y) {
+            for (int x = 0; x < canvas_width; ++x) {
+                const int px = x - sprite->x;
+                const int py = y - sprite->y;
+                const bool inside = px >= 0 && py >= 0 && px < static_cast<int>(picture.width) &&
+                                    py < static_cast<int>(picture.height);
+                const std::uint8_t v = inside ? picture.pixels[static_cast<std::size_t>(py) * picture.width +
+                                                               static_cast<std::size_t>(px)]
+                                              : 0;
+                const std::vector<std::uint8_t> colour = shown(x, y);
+                if (v == 0) {
+                    ASSERT_EQ(colour, background) << x << ", " << y;
+                } else if (v <= 47) {
+                    const auto at = picture.palette.begin() + 3 * v;
+                    ASSERT_EQ(colour, std::vector<std::uint8_t>(at, at + 3)) << x << ", " << y;
+                } else {
+                    const bool marked = std::equal(colour.begin(), colour.end(), hatch_light.begin()) ||
+                                        std::equal(colour.begin(), colour.end(), hatch_dark.begin());
+                    ASSERT_TRUE(marked) << x << ", " << y;
+                    ++hatched;
+                }
+            }
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 7);       // the five examples, test pictures and the stray one
+    EXPECT_EQ(hatched, 30 * 20);  // the last photo's: the stray picture's colour 200
 }
 
 // The example's true-colour photo is the generated portrait.
