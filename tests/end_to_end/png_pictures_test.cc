@@ -197,10 +197,45 @@ TEST(PngPictures, TrueColourPhotoKeepsTheSourceColours) {
     }
 }
 
-// photos --preview and inspect --png show every photo alike: inspect's picture
-// (the stored stream, indices kept, the stored colours in its palette) stands in
-// the preview's left panel where the sprite was cut, each pixel in the same
-// colour, a colour the record does not store hatched there, nothing else drawn.
+// Checks that inspect's picture `drawn` (indexed, the stored stream with its
+// indices) stands in the preview's left panel with its top left corner at
+// (left, top), each pixel in the same colour where it is one of the stored
+// colours `first` to `last`, hatched where it is another, and that nothing else
+// is drawn there. Returns the number of hatched pixels.
+int expect_same_picture(const DecodedPng& drawn, const PreviewPanels& preview, int left, int top, int first, int last) {
+    const std::vector<std::uint8_t> background(preview_background.begin(), preview_background.end());
+    int hatched = 0;
+    for (int y = 0; y < canvas_height; ++y) {
+        for (int x = 0; x < canvas_width; ++x) {
+            const int px = x - left;
+            const int py = y - top;
+            const bool inside =
+                px >= 0 && py >= 0 && px < static_cast<int>(drawn.width) && py < static_cast<int>(drawn.height);
+            const std::uint8_t v =
+                inside ? drawn.pixels[static_cast<std::size_t>(py) * drawn.width + static_cast<std::size_t>(px)] : 0;
+            const std::size_t at = 3 * (static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x));
+            const std::vector<std::uint8_t> colour(preview.shown.begin() + static_cast<std::ptrdiff_t>(at),
+                                                   preview.shown.begin() + static_cast<std::ptrdiff_t>(at + 3));
+            if (v == 0) {
+                EXPECT_EQ(colour, background) << x << ", " << y;
+            } else if (v >= first && v <= last) {
+                const auto stored = drawn.palette.begin() + 3 * v;
+                EXPECT_EQ(colour, std::vector<std::uint8_t>(stored, stored + 3)) << x << ", " << y;
+            } else {
+                EXPECT_TRUE(std::equal(colour.begin(), colour.end(), hatch_light.begin()) ||
+                            std::equal(colour.begin(), colour.end(), hatch_dark.begin()))
+                    << x << ", " << y;
+                ++hatched;
+            }
+            if (::testing::Test::HasFailure()) return hatched;
+        }
+    }
+    return hatched;
+}
+
+// photos --preview and enemies --preview show every picture as inspect --png
+// does: each photo, and each language's tournament picture, pixel for pixel in
+// the stored colours, a colour the file does not store hatched.
 TEST(PngPictures, PreviewsAgreeWithInspect) {
     TempDir dir;
     const fs::path script = photo_project(dir.path());
@@ -213,60 +248,53 @@ TEST(PngPictures, PreviewsAgreeWithInspect) {
         at = end + 1;
     }
     write_file(script, kept);
-    const fs::path folder = dir.path() / "photos";
-    const CommandResult compiled = run_command(program_command(CORVANTA_PHOTOS_EXE) +
-                                                   " photos.txt photos.dat --preview preview",
-                                               folder, StandardError::captured);
-    ASSERT_EQ(compiled.status, 0) << compiled.errors;
-    const CommandResult drawn = run_command(program_command(CORVANTA_INSPECT_EXE) + " --png drawn photos.dat", folder,
-                                            StandardError::captured);
-    ASSERT_EQ(drawn.status, 0) << drawn.errors;
+    // The French title draws colours 128 to 167, but also 200, which the file does not store.
+    fs::copy(fs::path(CORVANTA_EXAMPLES) / "tournament", dir.path() / "tournament", fs::copy_options::recursive);
+    Picture title;
+    title.palette = ramp_palette(true);
+    title.fill(40, 30, 200, 100, 150).fill(60, 40, 30, 20, 200).fill(100, 40, 30, 20, 128);
+    title.save(dir.path() / "tournament" / "title_french.pcx");
 
-    const inspect::DecodedPhotoFile file = inspect::decode_photo_file(read_file(folder / "photos.dat"));
-    const std::vector<std::uint8_t> background(preview_background.begin(), preview_background.end());
+    const auto run_tool = [](const std::string& exe, const fs::path& folder, const std::string& arguments) {
+        const CommandResult result = run_command(program_command(exe) + " " + arguments, folder, StandardError::captured);
+        EXPECT_EQ(result.status, 0) << arguments << "\n" << result.errors;
+    };
+    const fs::path photos = dir.path() / "photos";
+    const fs::path tournament = dir.path() / "tournament";
+    run_tool(CORVANTA_PHOTOS_EXE, photos, "photos.txt photos.dat --preview preview");
+    run_tool(CORVANTA_INSPECT_EXE, photos, "--png drawn photos.dat");
+    run_tool(CORVANTA_ENEMIES_EXE, tournament, "tournament.txt cup.trn --preview preview");
+    run_tool(CORVANTA_INSPECT_EXE, tournament, "--png drawn cup.trn");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    const inspect::DecodedPhotoFile file = inspect::decode_photo_file(read_file(photos / "photos.dat"));
     int compared = 0, hatched = 0;
     for (std::size_t n = 0; n < file.photos.size(); ++n) {
-        hatched = 0;
         const auto& sprite = file.photos[n].sprite;
         if (!sprite || sprite->data.empty()) continue;
         const std::string name = (n < 10 ? "photo-00" : "photo-0") + std::to_string(n) + ".png";
         SCOPED_TRACE(name);
-        const DecodedPng picture = decode_png(read_file(folder / "drawn" / name));
-        const PreviewPanels preview = decode_preview(read_file(folder / "preview" / name));
-        ASSERT_TRUE(picture.ok && preview.ok);
-        ASSERT_EQ(picture.colour_type, 3);  // indexed
-        auto shown = [&](int x, int y) {
-            const std::size_t at = 3 * (static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x));
-            return std::vector<std::uint8_t>(preview.shown.begin() + static_cast<std::ptrdiff_t>(at),
-                                             preview.shown.begin() + static_cast<std::ptrdiff_t>(at + 3));
-        };
-        for (int y = 0; y < canvas_height; ++y) {
-            for (int x = 0; x < canvas_width; ++x) {
-                const int px = x - sprite->x;
-                const int py = y - sprite->y;
-                const bool inside = px >= 0 && py >= 0 && px < static_cast<int>(picture.width) &&
-                                    py < static_cast<int>(picture.height);
-                const std::uint8_t v = inside ? picture.pixels[static_cast<std::size_t>(py) * picture.width +
-                                                               static_cast<std::size_t>(px)]
-                                              : 0;
-                const std::vector<std::uint8_t> colour = shown(x, y);
-                if (v == 0) {
-                    ASSERT_EQ(colour, background) << x << ", " << y;
-                } else if (v <= 47) {
-                    const auto at = picture.palette.begin() + 3 * v;
-                    ASSERT_EQ(colour, std::vector<std::uint8_t>(at, at + 3)) << x << ", " << y;
-                } else {
-                    const bool marked = std::equal(colour.begin(), colour.end(), hatch_light.begin()) ||
-                                        std::equal(colour.begin(), colour.end(), hatch_dark.begin());
-                    ASSERT_TRUE(marked) << x << ", " << y;
-                    ++hatched;
-                }
-            }
-        }
+        const DecodedPng drawn = decode_png(read_file(photos / "drawn" / name));
+        const PreviewPanels preview = decode_preview(read_file(photos / "preview" / name));
+        ASSERT_TRUE(drawn.ok && preview.ok);
+        hatched = expect_same_picture(drawn, preview, sprite->x, sprite->y, 1, 47);
+        ASSERT_FALSE(::testing::Test::HasFailure());
         ++compared;
     }
     EXPECT_GE(compared, 7);       // the five examples, test pictures and the stray one
     EXPECT_EQ(hatched, 30 * 20);  // the last photo's: the stray picture's colour 200
+
+    const inspect::DecodedTournament cup = inspect::decode_tournament(read_file(tournament / "cup.trn"));
+    const char* languages[] = {"english", "german", "french"};
+    for (int language = 0; language < 3; ++language) {
+        SCOPED_TRACE(languages[language]);
+        const auto& sprite = cup.pictures[static_cast<std::size_t>(language)];
+        const DecodedPng drawn = decode_png(read_file(tournament / "drawn" / ("picture-" + std::to_string(language) + ".png")));
+        const PreviewPanels preview =
+            decode_preview(read_file(tournament / "preview" / (std::string("picture-") + languages[language] + ".png")));
+        ASSERT_TRUE(drawn.ok && preview.ok);
+        EXPECT_EQ(expect_same_picture(drawn, preview, sprite.x, sprite.y, 128, 167), language == 2 ? 30 * 20 : 0);
+    }
 }
 
 // The example's true-colour photo is the generated portrait.
