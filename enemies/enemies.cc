@@ -18,7 +18,7 @@ namespace {
 
 constexpr auto options = compiler_options(std::array<OptionSpec, 2>{{
     {"language-file", "PATH", "read the robot names from PATH (default: ./english.dat)"},
-    {"preview", "DIR", "also write PNG previews of the tournament pictures and a contact sheet into DIR"},
+    {"preview", "DIR", "also write PNG previews and a contact sheet into DIR"},
 }});
 
 std::string help_notes() {

@@ -98,6 +98,11 @@ TEST_F(CommandLineTest, PreviewsComeOnlyWithTheTournamentFile) {
     const auto blocked = run({write_script(script), output_path(), "--preview", path("title.pcx") + "/view"});
     EXPECT_EQ(blocked.status, 1);
     EXPECT_FALSE(blocked.file_written);
+
+    const auto help = run({"--help"});
+    for (const char* text : {"--preview DIR", "picture-LANGUAGE.png", "pictures.png"}) {
+        EXPECT_NE(help.output.find(text), std::string::npos) << text;
+    }
 }
 
 // The third argument stops reading at the first "ENEMY=" line when it is a leading
