@@ -4,7 +4,9 @@
 // number of threads, in colours close to the source's.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -294,6 +296,151 @@ TEST(PngPictures, PreviewsAgreeWithInspect) {
             decode_preview(read_file(tournament / "preview" / (std::string("picture-") + languages[language] + ".png")));
         ASSERT_TRUE(drawn.ok && preview.ok);
         EXPECT_EQ(expect_same_picture(drawn, preview, sprite.x, sprite.y, 128, 167), language == 2 ? 30 * 20 : 0);
+    }
+}
+
+// A picture drawn as RGB pixels on the 320 x 200 screen (previews' left panels,
+// inspect's pictures placed where their sprite stands) against a true-colour
+// source of the same size: the mean error per colour component over the
+// source's opaque pixels (alpha 128 and above), each of which must be drawn.
+struct ColourError {
+    double mean = 0;
+    int opaque = 0;
+    int undrawn = 0;  // opaque source pixels the picture leaves transparent
+};
+
+ColourError colour_error(const std::vector<std::uint8_t>& shown, const std::vector<std::uint8_t>& rgba) {
+    const std::vector<std::uint8_t> background(preview_background.begin(), preview_background.end());
+    ColourError result;
+    double sum = 0;
+    for (std::size_t i = 0; i < canvas_bytes; ++i) {
+        if (rgba[4 * i + 3] < 128) continue;
+        ++result.opaque;
+        if (std::equal(background.begin(), background.end(), shown.begin() + static_cast<std::ptrdiff_t>(3 * i))) {
+            ++result.undrawn;
+            continue;
+        }
+        for (std::size_t c = 0; c < 3; ++c) sum += std::abs(int{shown[3 * i + c]} - int{rgba[4 * i + c]});
+    }
+    result.mean = sum / (3.0 * std::max(result.opaque, 1));
+    return result;
+}
+
+// inspect's indexed picture in its palette's colours, its top left corner at
+// (left, top) of a screen of the preview's background.
+std::vector<std::uint8_t> placed(const DecodedPng& drawn, int left, int top) {
+    std::vector<std::uint8_t> screen;
+    for (std::size_t i = 0; i < canvas_bytes; ++i) screen.insert(screen.end(), preview_background.begin(), preview_background.end());
+    for (std::uint32_t y = 0; y < drawn.height; ++y) {
+        for (std::uint32_t x = 0; x < drawn.width; ++x) {
+            const std::uint8_t v = drawn.pixels[y * drawn.width + x];
+            const int sx = left + static_cast<int>(x);
+            const int sy = top + static_cast<int>(y);
+            if (v == 0 || sx < 0 || sy < 0 || sx >= canvas_width || sy >= canvas_height) continue;
+            std::copy_n(drawn.palette.begin() + 3 * v, 3,
+                        screen.begin() + 3 * (static_cast<std::ptrdiff_t>(sy) * canvas_width + sx));
+        }
+    }
+    return screen;
+}
+
+// A true-colour photo and three true-colour tournament pictures (one per
+// language), compiled with previews: the outputs and the previews are the same
+// bytes under other thread settings, and the previews (photos --preview,
+// enemies --preview) and inspect --png of the outputs look like the sources.
+//
+// The bounds, per colour component of 255, mean over the opaque pixels:
+//   - the photo: 6. Its 47 colours are chosen for this one smooth portrait; the
+//     6-bit palette alone costs up to 1.5 on average, and dithering spreads each
+//     pixel's error over its neighbours rather than removing it (libimagequant's
+//     own reduction of it lands near 3);
+//   - the tournament pictures: 8. Their 40 colours are shared by three
+//     portraits of different shades, so each gets fewer colours of its own
+//     than the photo does; the error measured here lies near 5 (the photo's
+//     near 3), and the bound leaves room for another libimagequant release.
+// A picture drawn in the wrong colours (each pixel in the colour of the next
+// index, say) lands between 30 and 60.
+TEST(PngPictures, TrueColourPreviewsLookLikeTheSource) {
+    TempDir dir;
+    write_file(dir.path() / "portrait.png", gradient_portrait_png());
+    write_file(dir.path() / "photos.txt", std::string("PHOTO NUMBER=0\nFILENAME=portrait.png\n"));
+    std::string tournament = "TOURNAMENT NAME=Cup\n";
+    const char* languages[] = {"english", "german", "french"};
+    for (int i = 0; i < 3; ++i) {
+        write_file(dir.path() / (std::string("title_") + languages[i] + ".png"), gradient_portrait_png(i + 1));
+        std::string word = languages[i];
+        for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        tournament += "LANGUAGE=" + word + "\nTOURNAMENT PIC=title_" + languages[i] + ".png\n";
+    }
+    write_file(dir.path() / "tournament.txt", tournament);
+
+    // Every file of a preview folder, by name.
+    const auto folder_files = [](const fs::path& folder) {
+        std::map<std::string, Bytes> files;
+        for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = read_file(entry.path());
+        return files;
+    };
+    std::map<std::string, Bytes> photo_previews, tournament_previews;
+    Bytes photos, cup;
+    for (const char* threads : {"OMP_NUM_THREADS=1 ", "OMP_NUM_THREADS=3 ", ""}) {
+        SCOPED_TRACE(threads);
+        fs::remove_all(dir.path() / "photo-previews");
+        fs::remove_all(dir.path() / "tournament-previews");
+        const Bytes photos_now = compile(CORVANTA_PHOTOS_EXE, dir.path(), "photos.txt photos.dat --preview photo-previews",
+                                         "photos.dat", threads);
+        const Bytes cup_now = compile(CORVANTA_ENEMIES_EXE, dir.path(),
+                                      "tournament.txt cup.trn --preview tournament-previews", "cup.trn", threads);
+        const auto photo_now = folder_files(dir.path() / "photo-previews");
+        const auto tournament_now = folder_files(dir.path() / "tournament-previews");
+        if (photos.empty()) {
+            photos = photos_now, cup = cup_now, photo_previews = photo_now, tournament_previews = tournament_now;
+            continue;
+        }
+        EXPECT_TRUE(photos_now == photos);
+        EXPECT_TRUE(cup_now == cup);
+        EXPECT_TRUE(photo_now == photo_previews);
+        EXPECT_TRUE(tournament_now == tournament_previews);
+    }
+    ASSERT_EQ(photo_previews.size(), 2u);       // photo-000.png, photos.png
+    ASSERT_EQ(tournament_previews.size(), 4u);  // three languages, pictures.png
+    compile(CORVANTA_INSPECT_EXE, dir.path(), "--png photos-drawn photos.dat", "photos.dat");
+    compile(CORVANTA_INSPECT_EXE, dir.path(), "--png cup-drawn cup.trn", "cup.trn");
+
+    struct Measured {
+        std::string what;
+        std::vector<std::uint8_t> shown;
+        std::vector<std::uint8_t> source;
+        double bound;
+    };
+    std::vector<Measured> measured;
+    const auto photo = inspect::decode_photo_file(photos).photos[0].sprite;
+    ASSERT_TRUE(photo);
+    measured.push_back({"photos --preview", decode_preview(photo_previews["photo-000.png"]).shown,
+                        gradient_portrait_rgba(), 6.0});
+    measured.push_back({"inspect --png photo", placed(decode_png(read_file(dir.path() / "photos-drawn/photo-000.png")),
+                                                     photo->x, photo->y),
+                        gradient_portrait_rgba(), 6.0});
+    const inspect::DecodedTournament decoded = inspect::decode_tournament(cup);
+    for (int i = 0; i < 3; ++i) {
+        const auto& sprite = decoded.pictures[static_cast<std::size_t>(i)];
+        measured.push_back({std::string("enemies --preview ") + languages[i],
+                            decode_preview(tournament_previews[std::string("picture-") + languages[i] + ".png"]).shown,
+                            gradient_portrait_rgba(i + 1), 8.0});
+        measured.push_back({std::string("inspect --png ") + languages[i],
+                            placed(decode_png(read_file(dir.path() / ("cup-drawn/picture-" + std::to_string(i) + ".png"))),
+                                   sprite.x, sprite.y),
+                            gradient_portrait_rgba(i + 1), 8.0});
+    }
+    for (const Measured& m : measured) {
+        SCOPED_TRACE(m.what);
+        ASSERT_EQ(m.shown.size(), canvas_bytes * 3);
+        const ColourError error = colour_error(m.shown, m.source);
+        EXPECT_GT(error.opaque, 140 * 70);
+        EXPECT_EQ(error.undrawn, 0);
+        EXPECT_LT(error.mean, m.bound);
+        std::string key = "mean_error_" + m.what;
+        for (char& c : key) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        RecordProperty(key, std::to_string(error.mean));
     }
 }
 
