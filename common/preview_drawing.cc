@@ -19,11 +19,14 @@ constexpr int hatch_period = 4;  // two pixels of each colour along a diagonal
 class RgbImage {
 public:
     RgbImage(int width, int height)
-        : width_(width), height_(height), pixels_(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+        : width_(width),
+          height_(height),
+          pixels_(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
 
     void put(int x, int y, Rgb colour) {
         if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
-        const std::size_t at = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x));
+        const std::size_t at =
+            3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x));
         pixels_[at] = colour[0];
         pixels_[at + 1] = colour[1];
         pixels_[at + 2] = colour[2];
@@ -73,14 +76,16 @@ SourcePicture source_picture(const TrueColourPicture& picture) {
         for (int x = 0; x < canvas_width; ++x) {
             Rgb colour = preview_background;
             if (x < picture.width && y < picture.height) {
-                const std::size_t at =
-                    4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x));
+                const std::size_t at = 4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                                            static_cast<std::size_t>(x));
                 const int alpha = picture.rgba[at + 3];
                 for (std::size_t c = 0; c < 3; ++c) {
-                    colour[c] = static_cast<std::uint8_t>((picture.rgba[at + c] * alpha + colour[c] * (255 - alpha) + 127) / 255);
+                    const int blended = picture.rgba[at + c] * alpha + colour[c] * (255 - alpha);
+                    colour[c] = static_cast<std::uint8_t>((blended + 127) / 255);
                 }
             }
-            std::copy(colour.begin(), colour.end(), source.rgb.begin() + static_cast<std::ptrdiff_t>(3 * pixel_at(x, y)));
+            const auto at = static_cast<std::ptrdiff_t>(3 * pixel_at(x, y));
+            std::copy(colour.begin(), colour.end(), source.rgb.begin() + at);
         }
     }
     return source;
@@ -113,7 +118,8 @@ std::vector<std::uint8_t> preview_png(const Canvas& shown, const StoredColours& 
         for (int x = 0; x < canvas_width; ++x) {
             const std::size_t at = pixel_at(x, y);
             image.put(left + x, preview_margin + y, shown_colour(stored, shown[at], x, y).value_or(preview_background));
-            image.put(right + x, preview_margin + y, {source.rgb[3 * at], source.rgb[3 * at + 1], source.rgb[3 * at + 2]});
+            const Rgb original{source.rgb[3 * at], source.rgb[3 * at + 1], source.rgb[3 * at + 2]};
+            image.put(right + x, preview_margin + y, original);
         }
     }
     // The outline runs just outside the area; where the area meets the screen's

@@ -215,9 +215,12 @@ void tournament_pic(CompileState& state) {
             state.warn_line(problem);
         }
     }
+    // The preview's source picture is taken before the true-colour pixels are.
+    if (state.previews) {
+        state.previews->picture_loaded(tournament.current_language, load, *state.canvas, tournament.palette);
+    }
     // A true-colour picture's sprite is cut when the script has ended (the canvas
     // is clear until then).
-    if (state.previews) state.previews->picture_loaded(tournament.current_language, load, *state.canvas, tournament.palette);
     state.pictures.loaded(tournament.current_language, load, state.reader.editor_line(), path);
     tournament.pictures[tournament.current_language].cut(*state.canvas, 0, 0, canvas_width, canvas_height, path);
     const bool read = picture_was_read(load);
