@@ -20,9 +20,14 @@ std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<co
 // twin of encode_canvas_pcx. Returns an empty vector when libpng fails.
 std::vector<std::uint8_t> encode_canvas_png(const Canvas& canvas, const Palette& palette);
 
+// How hard libpng compresses: `fast` writes larger files in about half the time
+// (for pictures looked at once, such as previews).
+enum class PngCompression { compact, fast };
+
 // An 8-bit RGB PNG: `rgb` holds width x height pixels of red, green, blue, row by row.
 // Returns an empty vector when libpng fails.
-std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb);
+std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb,
+                                         PngCompression compression = PngCompression::compact);
 
 // An 8-bit RGBA PNG: `rgba` holds width x height pixels of red, green, blue and
 // alpha, row by row. Returns an empty vector when libpng fails.

@@ -36,7 +36,8 @@ public:
             for (int column = x; column < x + width; ++column) put(column, row, colour);
         }
     }
-    std::vector<std::uint8_t> png() const { return encode_rgb_png(width_, height_, pixels_); }
+    // Previews are looked at, not kept: written fast rather than small.
+    std::vector<std::uint8_t> png() const { return encode_rgb_png(width_, height_, pixels_, PngCompression::fast); }
 
 private:
     int width_;
@@ -63,9 +64,10 @@ std::optional<Rgb> shown_colour(const StoredColours& stored, std::uint8_t index,
 
 SourcePicture source_picture(const Canvas& canvas, const Palette& palette) {
     SourcePicture source;
+    const std::array<std::uint8_t, palette_bytes> rgb = palette_to_rgb8(palette);
     for (std::size_t i = 0; i < canvas_bytes; ++i) {
-        const Rgb colour = palette_colour(palette, canvas[i]);
-        std::copy(colour.begin(), colour.end(), source.rgb.begin() + static_cast<std::ptrdiff_t>(3 * i));
+        const auto colour = rgb.begin() + 3 * static_cast<std::ptrdiff_t>(canvas[i]);
+        std::copy(colour, colour + 3, source.rgb.begin() + static_cast<std::ptrdiff_t>(3 * i));
     }
     return source;
 }
@@ -114,10 +116,21 @@ std::vector<std::uint8_t> preview_png(const Canvas& shown, const StoredColours& 
     image.fill(0, 0, preview_width, preview_height, margin_colour);
     const int left = preview_panel_left(0);
     const int right = preview_panel_left(1);
+    // Each colour's look, worked out once: the two hatch phases of a colour the
+    // file does not store are those of (0, 0) and (2, 0).
+    std::array<std::array<Rgb, 2>, 256> looks;
+    for (int index = 0; index < 256; ++index) {
+        for (int phase = 0; phase < 2; ++phase) {
+            looks[static_cast<std::size_t>(index)][static_cast<std::size_t>(phase)] =
+                shown_colour(stored, static_cast<std::uint8_t>(index), phase * hatch_period / 2, 0)
+                    .value_or(preview_background);
+        }
+    }
     for (int y = 0; y < canvas_height; ++y) {
         for (int x = 0; x < canvas_width; ++x) {
             const std::size_t at = pixel_at(x, y);
-            image.put(left + x, preview_margin + y, shown_colour(stored, shown[at], x, y).value_or(preview_background));
+            const auto phase = static_cast<std::size_t>((x + y) % hatch_period >= hatch_period / 2);
+            image.put(left + x, preview_margin + y, looks[shown[at]][phase]);
             const Rgb original{source.rgb[3 * at], source.rgb[3 * at + 1], source.rgb[3 * at + 2]};
             image.put(right + x, preview_margin + y, original);
         }
