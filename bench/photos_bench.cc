@@ -115,8 +115,8 @@ void BM_Photos200PicturesInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_Photos200PicturesInMemory)->Unit(benchmark::kMillisecond);
 
-// For comparison: the same run with previews (200 indexed PNGs and the contact
-// sheet, each committed as its own file).
+// For comparison: the same run with previews (200 RGB previews, each picture
+// read again for its source panel, and the contact sheet, all one file set).
 void BM_Photos200PicturesWithPreviews(benchmark::State& state) {
     run_photos_program(state, {workspace().file("photos.txt"), workspace().file("photos.dat"), "--preview",
                                workspace().file("preview")});

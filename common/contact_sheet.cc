@@ -68,8 +68,9 @@ SheetPoint sheet_picture_origin(int index, int width, int height, int picture_wi
     return {cell_x + (picture_width - width) / 2, cell_y + (picture_height - height) / 2};
 }
 
-void ContactSheet::draw_stream(int index, const std::vector<std::uint8_t>& stream, int width, int height,
-                               std::span<const std::uint8_t> rgb_palette) {
+template <typename ColourOf>
+void ContactSheet::draw_pixels(int index, const std::vector<std::uint8_t>& stream, int width, int height,
+                               ColourOf colour_of) {
     if (width <= 0 || height <= 0) return;
     const int shown_width = std::min(width + 1, picture_width_);
     const int shown_height = std::min(height + 1, picture_height_);
@@ -79,11 +80,27 @@ void ContactSheet::draw_stream(int index, const std::vector<std::uint8_t>& strea
         for (int x = 0; x < shown_width; ++x) {
             const std::uint8_t value =
                 pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shown_width) + static_cast<std::size_t>(x)];
-            const std::size_t at = 3 * static_cast<std::size_t>(value);
-            if (value == 0 || at + 2 >= rgb_palette.size()) continue;  // nothing drawn there
-            put(origin.x + x, origin.y + y, Rgb{rgb_palette[at], rgb_palette[at + 1], rgb_palette[at + 2]});
+            if (value == 0) continue;  // nothing drawn there
+            if (const std::optional<corvanta::Rgb> colour = colour_of(value, x, y)) {
+                put(origin.x + x, origin.y + y, Rgb{(*colour)[0], (*colour)[1], (*colour)[2]});
+            }
         }
     }
+}
+
+void ContactSheet::draw_stream(int index, const std::vector<std::uint8_t>& stream, int width, int height,
+                               std::span<const std::uint8_t> rgb_palette) {
+    draw_pixels(index, stream, width, height, [&](std::uint8_t value, int, int) -> std::optional<corvanta::Rgb> {
+        const std::size_t at = 3 * static_cast<std::size_t>(value);
+        if (at + 2 >= rgb_palette.size()) return std::nullopt;
+        return corvanta::Rgb{rgb_palette[at], rgb_palette[at + 1], rgb_palette[at + 2]};
+    });
+}
+
+void ContactSheet::draw_stream(int index, const std::vector<std::uint8_t>& stream, int width, int height,
+                               const StoredColours& stored) {
+    draw_pixels(index, stream, width, height,
+                [&](std::uint8_t value, int x, int y) { return shown_colour(stored, value, x, y); });
 }
 
 std::vector<std::uint8_t> ContactSheet::png() const { return encode_rgb_png(width_, height_, pixels_); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/canvas.h"
+#include "common/preview_drawing.h"
 
 namespace corvanta {
 
@@ -59,6 +60,11 @@ public:
     void draw_stream(int index, const std::vector<std::uint8_t>& stream, int width, int height,
                      std::span<const std::uint8_t> rgb_palette);
 
+    // The same in the colours a file stores (common/preview_drawing.h): colours it
+    // does not store are hatched.
+    void draw_stream(int index, const std::vector<std::uint8_t>& stream, int width, int height,
+                     const StoredColours& stored);
+
     // The sheet as an RGB PNG; empty when libpng fails.
     std::vector<std::uint8_t> png() const;
 
@@ -69,6 +75,10 @@ private:
     void put(int x, int y, Rgb colour);
     void fill(int x, int y, int width, int height, Rgb colour);
     void draw_number(int x, int y, int number);
+    // Draws the stream's pixels; `colour_of(value, x, y)` (x, y within the
+    // picture) gives a pixel's colour, or nothing where nothing is drawn.
+    template <typename ColourOf>
+    void draw_pixels(int index, const std::vector<std::uint8_t>& stream, int width, int height, ColourOf colour_of);
 
     int picture_width_;
     int picture_height_;

@@ -64,11 +64,15 @@ std::vector<std::uint8_t> encode_pcx(int width, int height, std::span<const std:
     return file;
 }
 
-std::vector<std::uint8_t> encode_canvas_pcx(const Canvas& canvas, const Palette& palette) {
+Palette written_palette(const Palette& palette) {
     Palette eight_bit;
     std::transform(palette.begin(), palette.end(), eight_bit.begin(),
                    [](std::uint8_t component) { return static_cast<std::uint8_t>(std::min<int>(component, 63) * 4); });
-    return encode_pcx(canvas_width, canvas_height, canvas, eight_bit);
+    return eight_bit;
+}
+
+std::vector<std::uint8_t> encode_canvas_pcx(const Canvas& canvas, const Palette& palette) {
+    return encode_pcx(canvas_width, canvas_height, canvas, written_palette(palette));
 }
 
 }  // namespace corvanta

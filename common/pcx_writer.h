@@ -16,9 +16,13 @@ namespace corvanta {
 std::vector<std::uint8_t> encode_pcx(int width, int height, std::span<const std::uint8_t> pixels,
                                      std::span<const std::uint8_t> palette = {}, int bytes_per_line = 0);
 
+// The 8-bit components a picture file stores so that its palette loads back as
+// `palette` (6-bit components): 4 times each value. Components above 63 cannot
+// come back from a picture; they are written as 252, which loads as 63.
+Palette written_palette(const Palette& palette);
+
 // The whole canvas as a 320 x 200 picture whose palette loads back as `palette`
-// (6-bit components, each written as 4 times its value). Components above 63
-// cannot come back from a picture; they are written as 252, which loads as 63.
+// (see written_palette).
 std::vector<std::uint8_t> encode_canvas_pcx(const Canvas& canvas, const Palette& palette);
 
 }  // namespace corvanta

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/pcx_writer.h"
+
 namespace corvanta {
 
 namespace {
@@ -37,8 +39,10 @@ png_image describe(int width, int height, png_uint_32 format) {
 }
 
 // Pixels that carry their own colours, PNG_IMAGE_PIXEL_CHANNELS(format) bytes each.
-std::vector<std::uint8_t> encode_direct(int width, int height, png_uint_32 format, std::span<const std::uint8_t> pixels) {
+std::vector<std::uint8_t> encode_direct(int width, int height, png_uint_32 format, std::span<const std::uint8_t> pixels,
+                                        PngCompression compression = PngCompression::compact) {
     png_image image = describe(width, height, format);
+    if (compression == PngCompression::fast) image.flags |= PNG_IMAGE_FLAG_FAST;
     const std::size_t channels = PNG_IMAGE_PIXEL_CHANNELS(format);
     if (pixels.size() != channels * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
     return encode(image, pixels.data(), nullptr);
@@ -54,8 +58,13 @@ std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<co
     return encode(image, indices.data(), rgb_palette.data());
 }
 
-std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb) {
-    return encode_direct(width, height, PNG_FORMAT_RGB, rgb);
+std::vector<std::uint8_t> encode_canvas_png(const Canvas& canvas, const Palette& palette) {
+    return encode_indexed_png(canvas_width, canvas_height, canvas, written_palette(palette));
+}
+
+std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb,
+                                         PngCompression compression) {
+    return encode_direct(width, height, PNG_FORMAT_RGB, rgb, compression);
 }
 
 std::vector<std::uint8_t> encode_rgba_png(int width, int height, std::span<const std::uint8_t> rgba) {

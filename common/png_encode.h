@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "common/canvas.h"
+
 namespace corvanta {
 
 // An 8-bit indexed PNG: `indices` holds width x height palette indices, row by row;
@@ -13,9 +15,19 @@ namespace corvanta {
 std::vector<std::uint8_t> encode_indexed_png(int width, int height, std::span<const std::uint8_t> indices,
                                              std::span<const std::uint8_t> rgb_palette);
 
+// The whole canvas as a 320 x 200 indexed PNG whose palette loads back as
+// `palette` (6-bit components; see written_palette in pcx_writer.h): the PNG
+// twin of encode_canvas_pcx. Returns an empty vector when libpng fails.
+std::vector<std::uint8_t> encode_canvas_png(const Canvas& canvas, const Palette& palette);
+
+// How hard libpng compresses: `fast` writes larger files in about half the time
+// (for pictures looked at once, such as previews).
+enum class PngCompression { compact, fast };
+
 // An 8-bit RGB PNG: `rgb` holds width x height pixels of red, green, blue, row by row.
 // Returns an empty vector when libpng fails.
-std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb);
+std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const std::uint8_t> rgb,
+                                         PngCompression compression = PngCompression::compact);
 
 // An 8-bit RGBA PNG: `rgba` holds width x height pixels of red, green, blue and
 // alpha, row by row. Returns an empty vector when libpng fails.

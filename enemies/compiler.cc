@@ -39,6 +39,7 @@ CompileState::CompileState(const CompileOptions& options, Diagnostics& diagnosti
       dispatch(keyword_dispatch()),
       no_enemies(options.no_enemies),
       base_directory(options.base_directory),
+      previews(options.previews),
       dither(options.dither),
       language(resolve_against(options.base_directory, options.language_file)) {
     // The language file is opened by the first robot name looked up: the message
@@ -198,6 +199,7 @@ OutputImage compile_tournament(const CompileOptions& options, Diagnostics& diagn
     state.pictures.finish(*state.tournament, diagnostics, state.dither);
     state.side_effects.script_ended(diagnostics);
     state.picture_colours.report(diagnostics, state.tournament->palette);
+    if (state.previews) state.previews->finish(*state.tournament);
     finish_tournament_file(state.output, *state.tournament, state.enemy_count, state.current_enemy != -1);
     return std::move(state.output);
 }

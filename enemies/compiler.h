@@ -18,6 +18,7 @@
 #include "enemies/pilot_record.h"
 #include "enemies/side_effects.h"
 #include "enemies/tournament_file.h"
+#include "enemies/preview.h"
 #include "enemies/tournament_pictures.h"
 
 namespace corvanta::enemies {
@@ -35,6 +36,8 @@ struct CompileOptions {
     std::string base_directory;
     // Floyd-Steinberg dithering when true-colour pictures are reduced.
     bool dither = true;
+    // --preview: filled with the tournament pictures' previews when given.
+    TournamentPreviews* previews = nullptr;
 };
 
 // The description block being read, for what is said when it is never closed.
@@ -74,6 +77,7 @@ struct CompileState {
     std::unique_ptr<Tournament> tournament = std::make_unique_for_overwrite<Tournament>();
     std::unique_ptr<Canvas> canvas = std::make_unique_for_overwrite<Canvas>();  // each load clears it
     TournamentPictures pictures;  // their colours, settled when the script has ended
+    TournamentPreviews* previews;  // null without --preview
     bool dither;
     TournamentColours picture_colours;
     LanguageFile language;

@@ -215,6 +215,10 @@ void tournament_pic(CompileState& state) {
             state.warn_line(problem);
         }
     }
+    // The preview's source picture is taken before the true-colour pixels are.
+    if (state.previews) {
+        state.previews->picture_loaded(tournament.current_language, load, *state.canvas, tournament.palette);
+    }
     // A true-colour picture's sprite is cut when the script has ended (the canvas
     // is clear until then).
     state.pictures.loaded(tournament.current_language, load, state.reader.editor_line(), path);

@@ -87,10 +87,10 @@ int decompile(std::span<const std::uint8_t> file, FileType type, const Decompile
     std::optional<DecodedPhotoFile> photo_file;
     if (type == FileType::tournament) {
         tournament = decode_tournament(file);
-        project = tournament_project(*tournament, {output_name, options.language_file});
+        project = tournament_project(*tournament, {output_name, options.language_file, options.picture_format});
     } else {
         photo_file = decode_photo_file(file);
-        project = photo_project(*photo_file, output_name);
+        project = photo_project(*photo_file, output_name, options.picture_format);
     }
     write_project(project, options, diagnostics);
     for (const std::string& problem : project.problems) diagnostics.program_error(problem);

@@ -15,6 +15,7 @@
 
 #include "common/console.h"
 #include "inspect/decoded.h"
+#include "inspect/project.h"
 
 namespace corvanta::inspect {
 
@@ -27,6 +28,8 @@ struct DecompileOptions {
     // --force: write into a directory that is not empty (replacing the project's
     // own files only, and saying which were replaced).
     bool force = false;
+    // --picture-format: the pictures as indexed PNG (the default) or PCX.
+    PictureFormat picture_format = PictureFormat::png;
 };
 
 // Writes the project for `file` of type `type` into options.directory; returns the

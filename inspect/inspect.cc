@@ -31,6 +31,8 @@ constexpr OptionSpec option_specs[] = {
                    "contact sheet"},
     {"decompile", "DIR", "write a project that rebuilds FILE into DIR (a new or empty directory)"},
     {"force", "", "with --decompile: write into a DIR that is not empty, replacing the project's own files"},
+    {"picture-format", "FORMAT", "with --decompile: write the project's pictures as png (8-bit indexed PNG, the "
+                                 "default) or pcx"},
     {"language-file", "PATH", "the language file whose texts 32 to 42 name the robots (for --decompile, and shown "
                               "in the summary)"},
     {"type", "TYPE", "read FILE as TYPE: tournament, photos or language"},
@@ -70,6 +72,7 @@ struct Options {
     std::string directory;  // --png, --decompile
     std::optional<FileType> type;
     std::optional<std::string> language_file;
+    PictureFormat picture_format = PictureFormat::png;
     std::string path;
 };
 
@@ -89,6 +92,12 @@ Options read_options(const CommandLine& command_line) {
         }
     }
     if (modes > 1) fail_usage("--json, --png and --decompile cannot be combined");
+    if (const auto name = command_line.value("picture-format")) {
+        if (options.mode != Mode::decompile) fail_usage("--picture-format goes with --decompile");
+        const auto picture_format = picture_format_from_name(*name);
+        if (!picture_format) fail_usage(format("unknown picture format '%s' (png or pcx)", name->c_str()));
+        options.picture_format = *picture_format;
+    }
     options.language_file = command_line.value("language-file");
     if (const auto type = command_line.value("type")) {
         options.type = file_type_from_name(*type);
@@ -215,7 +224,7 @@ int inspect_command(const CommandLine& command_line, Console& console) {
         }
         const std::string output_name = std::filesystem::path(options.path).filename().string();
         const DecompileOptions decompile_options{options.directory, options.language_file, output_name,
-                                                 command_line.has("force")};
+                                                 command_line.has("force"), options.picture_format};
         return decompile(bytes, type, decompile_options, console);
     }
     const SummaryOptions summary = summary_options(options);

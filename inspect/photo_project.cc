@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/error.h"
-#include "common/pcx_writer.h"
 #include "common/photo_record.h"
 #include "inspect/picture_synthesis.h"
 
@@ -26,7 +25,7 @@ Palette picture_palette(const std::array<std::uint8_t, photo_palette_bytes>& kep
 
 }  // namespace
 
-Project photo_project(const DecodedPhotoFile& file, const std::string& output_name) {
+Project photo_project(const DecodedPhotoFile& file, const std::string& output_name, PictureFormat picture_format) {
     Project project;
     project.script_name = photo_script_name;
     auto line = [&](const std::string& text) {
@@ -77,9 +76,9 @@ Project photo_project(const DecodedPhotoFile& file, const std::string& output_na
         }
         const PictureSteps steps = photo_picture_steps(*photo.sprite);
         if (!steps.problem.empty()) problem(format("%s sprite: %s", what.c_str(), steps.problem.c_str()));
-        const std::string picture = format("photo_%03zu.pcx", n);
-        project.files.push_back({picture, encode_canvas_pcx(steps.pictures.front(), picture_palette(photo.palette))});
-        line("FILENAME=" + picture);
+        project.files.push_back(project_picture(format("photo_%03zu", n), steps.pictures.front(),
+                                                picture_palette(photo.palette), picture_format));
+        line("FILENAME=" + project.files.back().name);
         if (steps.move_x != 0) line(format("X=%d", steps.move_x));
         if (steps.move_y != 0) line(format("Y=%d", steps.move_y));
     }

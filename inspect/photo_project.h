@@ -12,6 +12,7 @@ namespace corvanta::inspect {
 
 inline constexpr const char* photo_script_name = "photos.txt";
 
-Project photo_project(const DecodedPhotoFile& file, const std::string& output_name);
+Project photo_project(const DecodedPhotoFile& file, const std::string& output_name,
+                      PictureFormat picture_format = PictureFormat::png);
 
 }  // namespace corvanta::inspect

@@ -1,5 +1,9 @@
 #include "inspect/project.h"
 
+#include "common/error.h"
+#include "common/pcx_writer.h"
+#include "common/png_encode.h"
+
 namespace corvanta::inspect {
 
 namespace {
@@ -33,6 +37,20 @@ std::string rebuild_comment(const std::string& program, const std::string& scrip
     const std::string end_of_options = output_name.starts_with('-') ? "-- " : "";
     return "// rebuild: " + program + " " + end_of_options + script_name + " " + shell_word(output_name) +
            (no_enemies ? " NO_ENEMIES" : "");
+}
+
+std::optional<PictureFormat> picture_format_from_name(std::string_view name) {
+    if (name == "png") return PictureFormat::png;
+    if (name == "pcx") return PictureFormat::pcx;
+    return std::nullopt;
+}
+
+ProjectFile project_picture(const std::string& stem, const Canvas& canvas, const Palette& palette,
+                            PictureFormat format) {
+    if (format == PictureFormat::pcx) return {stem + ".pcx", encode_canvas_pcx(canvas, palette)};
+    ProjectFile picture{stem + ".png", encode_canvas_png(canvas, palette)};
+    if (picture.bytes.empty()) fail_with_error("", "cannot encode '" + picture.name + "'");
+    return picture;
 }
 
 }  // namespace corvanta::inspect

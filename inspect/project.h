@@ -2,8 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/canvas.h"
+#include "common/picture.h"
 
 namespace corvanta::inspect {
 
@@ -11,6 +16,17 @@ struct ProjectFile {
     std::string name;  // relative to the project's directory
     std::vector<std::uint8_t> bytes;
 };
+
+// A project's pictures are indexed PNG (the default) or PCX (PictureFormat,
+// common/picture.h): both load back to the same canvas and palette, so either
+// rebuilds the file.
+// "png" or "pcx"; nothing for another name.
+std::optional<PictureFormat> picture_format_from_name(std::string_view name);
+
+// The picture `stem` + ".png" or ".pcx": the whole canvas, with a palette that
+// loads back as `palette` (6-bit components).
+ProjectFile project_picture(const std::string& stem, const Canvas& canvas, const Palette& palette,
+                            PictureFormat format);
 
 struct Project {
     std::string script_name;  // "tournament.txt" or "photos.txt"

@@ -12,7 +12,6 @@
 #include "common/bytes.h"
 #include "common/diagnostics.h"
 #include "common/error.h"
-#include "common/pcx_writer.h"
 #include "common/run_inputs.h"
 #include "common/script_reader.h"
 #include "enemies/compiler.h"
@@ -396,10 +395,9 @@ private:
         if (!name.empty()) line(text_line("TOURNAMENT NAME=", name, name_what));
         for (std::size_t i = 0; i < steps.pictures.size(); ++i) {
             const bool last = i + 1 == steps.pictures.size();
-            const std::string picture =
-                format("picture_%s%s.pcx", picture_name(language).c_str(), last ? "" : "_position");
-            project_.files.push_back({picture, encode_canvas_pcx(steps.pictures[i], palette_)});
-            line("TOURNAMENT PIC=" + picture);
+            const std::string stem = format("picture_%s%s", picture_name(language).c_str(), last ? "" : "_position");
+            project_.files.push_back(project_picture(stem, steps.pictures[i], palette_, options_.picture_format));
+            line("TOURNAMENT PIC=" + project_.files.back().name);
         }
         if (!description.empty()) {
             if (only_open_block_gives(description) && !open_description_ && !project_.no_enemies) {

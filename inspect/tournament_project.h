@@ -24,6 +24,7 @@ struct TournamentProjectOptions {
     // joins the project as english.dat. Without one the project gets an english.dat
     // with placeholder names.
     std::optional<std::string> language_file;
+    PictureFormat picture_format = PictureFormat::png;
 };
 
 // Throws FatalError when the language file cannot be read.

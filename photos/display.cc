@@ -6,8 +6,8 @@ namespace corvanta::photos {
 
 void Display::set_video_mode() { canvas_.fill(0); }
 
-void Display::show(int photo_number) const {
-    if (previews_) previews_->add_screen(photo_number, canvas_, palette_);
+void Display::show(int photo_number, const Sprite& sprite, const SourcePicture& source) const {
+    if (previews_) previews_->add_photo(photo_number, sprite, palette_, source);
 }
 
 }  // namespace corvanta::photos

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "common/canvas.h"
+#include "common/preview_drawing.h"
+#include "common/sprite.h"
 
 namespace corvanta::photos {
 
@@ -22,8 +24,12 @@ public:
     // Makes `palette` the colours the screen is shown in.
     void load_palette(const Palette& palette) { palette_ = palette; }
 
-    // Shows the screen as it stands as the picture of photo `photo_number`.
-    void show(int photo_number) const;
+    // Whether showing the screen does anything (previews were asked for).
+    bool previewing() const { return previews_ != nullptr; }
+
+    // Shows photo `photo_number` as the game will: `sprite`, cut from the screen
+    // as it stands, in the screen's colours, made from `source`.
+    void show(int photo_number, const Sprite& sprite, const SourcePicture& source) const;
 
     Canvas& canvas() { return canvas_; }
     const Canvas& canvas() const { return canvas_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -220,9 +221,9 @@ void PhotoScript::filename(const ScriptReader& script) {
     }
     if (load.true_colour) reduce_photo(script, load.picture, picture_path);
     display_.load_palette(palette_);
-    display_.show(current_number_);
 
     photo->sprite->cut(display_.canvas(), 0, 0, photo_cut_width, photo_cut_height, picture_path);
+    if (display_.previewing()) display_.show(current_number_, *photo->sprite, *preview_source(load, resolved_path));
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
     if (!picture_was_read(load)) return;
     const auto size = [&resolved_path] { return read_picture_size(resolved_path); };
@@ -230,6 +231,16 @@ void PhotoScript::filename(const ScriptReader& script) {
          photo_picture_problems(display_.canvas(), palette_, *photo->sprite, picture_path, size, current_number_)) {
         warn(script, problem);
     }
+}
+
+std::unique_ptr<SourcePicture> PhotoScript::preview_source(const PictureLoad& load, const std::string& path) const {
+    if (load.true_colour) return std::make_unique<SourcePicture>(source_picture(load.picture));
+    // The screen holds the photo area only: the whole picture is read again, in
+    // the colours it loads with (a picture that cannot be read shows blank).
+    const auto canvas = std::make_unique<Canvas>();
+    Palette palette = palette_;
+    if (load.usable()) load_picture(path, canvas.get(), &palette);
+    return std::make_unique<SourcePicture>(source_picture(*canvas, palette));
 }
 
 void PhotoScript::reduce_photo(const ScriptReader& script, const TrueColourPicture& picture,

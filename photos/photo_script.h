@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,9 @@ private:
     void move_up(const ScriptReader& script);
     // Reduces a true-colour picture's photo area onto the canvas and the palette.
     void reduce_photo(const ScriptReader& script, const TrueColourPicture& picture, const std::string& picture_path);
+    // The picture a FILENAME line loaded, whole and in its own colours, for the
+    // preview beside what the record stores.
+    std::unique_ptr<SourcePicture> preview_source(const PictureLoad& load, const std::string& path) const;
 
     // The record that per-photo lines act on, or null before the first PHOTO NUMBER
     // (which the line is then told). The first per-photo line after a line meant

@@ -23,8 +23,10 @@ constexpr auto options = compiler_options(std::array<OptionSpec, 1>{{
 
 std::string help_notes() {
     return
-        "\nWith --preview DIR (created with its parents when missing), every picture a\n"
-        "FILENAME line shows is written masked as DIR/photo-NNN.png (NNN the photo number;\n"
+        "\nWith --preview DIR (created with its parents when missing), every photo a\n"
+        "FILENAME line makes is drawn as the game will show it, in the colours its record\n"
+        "stores (0 to 47; pixels in any other colour hatched), beside the picture with\n"
+        "its photo area outlined, as DIR/photo-NNN.png (NNN the photo number;\n"
         "photo-NNN-2.png, photo-NNN-3.png, ... for further pictures of the same photo),\n"
         "and a contact sheet of all photos as DIR/photos.png. Classic messages go to\n"
         "standard output; diagnostics go to standard error.\n\n" +

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "common/contact_sheet.h"
 #include "common/error.h"
 #include "common/file_set.h"
 #include "common/png_encode.h"
 #include "common/sprite.h"
+#include "photos/photo_script.h"
 
 namespace corvanta::photos {
 
@@ -21,12 +23,15 @@ SheetPoint contact_sheet_sprite_origin(int index, int width, int height) {
 
 PreviewCollector::PreviewCollector() : palettes_(max_photos) {}
 
-void PreviewCollector::add_screen(int photo_number, const Canvas& canvas, const Palette& palette) {
+void PreviewCollector::add_photo(int photo_number, const Sprite& sprite, const Palette& palette,
+                                 const SourcePicture& source) {
     const std::size_t slot = static_cast<std::size_t>(photo_number);
     const int shown = ++shown_count_[slot];
     std::string name = shown == 1 ? format("photo-%03d.png", photo_number)
                                   : format("photo-%03d-%d.png", photo_number, shown);
-    std::vector<std::uint8_t> png = encode_indexed_png(canvas_width, canvas_height, canvas, palette_to_rgb8(palette));
+    const auto screen = std::make_unique<Canvas>();
+    if (sprite.has_data()) draw_sprite(sprite.data(), sprite.x, sprite.y, sprite.width, sprite.height, *screen);
+    std::vector<std::uint8_t> png = preview_png(*screen, stored_colours(palette), source, photo_area);
     if (png.empty()) fail_with_error("", format("cannot encode preview '%s'", name.c_str()));
     screens_.push_back({std::move(name), std::move(png)});
     palettes_[slot] = palette;
@@ -39,7 +44,7 @@ std::vector<std::uint8_t> PreviewCollector::contact_sheet(const PhotoTable& phot
         if (!photo || !photo->sprite || !photo->sprite->has_data()) continue;
         const Sprite& sprite = *photo->sprite;
         sheet.draw_stream(index, sprite.data(), sprite.width, sprite.height,
-                          palette_to_rgb8(palettes_[static_cast<std::size_t>(index)]));
+                          stored_colours(palettes_[static_cast<std::size_t>(index)]));
     }
     std::vector<std::uint8_t> png = sheet.png();
     if (png.empty()) fail_with_error("", format("cannot encode preview '%s'", contact_sheet_name));

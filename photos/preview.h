@@ -1,12 +1,17 @@
-// Picture previews: every screen a FILENAME line shows, as an indexed PNG, and a
-// contact sheet of every photo's final sprite.
+// Picture previews: every screen a FILENAME line shows, as the game shows it, and
+// a contact sheet of every photo's final sprite.
 //
 // Files, in the preview directory:
-//   photo-NNN.png     the masked 320 x 200 screen of photo NNN (three digits),
-//                     indices as on the screen, the picture's palette as its PLTE
+//   photo-NNN.png     photo NNN (three digits) as a preview (common/preview_drawing.h):
+//                     the sprite the record stores (its whole stream) where it was
+//                     cut from the 320 x 200 screen, in the colours the record
+//                     stores (0 to 47 of the palette; any other colour hatched),
+//                     beside the picture the line named, in its own colours, with
+//                     the photo area outlined
 //   photo-NNN-2.png   the second picture shown for the same photo number in one
 //                     run, then photo-NNN-3.png, ...
-//   photos.png        the contact sheet (RGB): one labelled cell per photo 0 .. count - 1
+//   photos.png        the contact sheet (RGB): one labelled cell per photo
+//                     0 .. count - 1, each sprite in its record's colours
 //
 // Everything is built in memory during the run; nothing reaches the disk until
 // write() is called at the end of a successful run.
@@ -20,6 +25,8 @@
 #include "common/canvas.h"
 #include "common/contact_sheet.h"
 #include "common/file_set.h"
+#include "common/preview_drawing.h"
+#include "common/sprite.h"
 #include "photos/photo_file.h"
 
 namespace corvanta::photos {
@@ -48,15 +55,21 @@ class PreviewCollector {
 public:
     PreviewCollector();
 
-    // Takes the screen as it is shown for photo `photo_number` (0-199): encodes it
-    // as the next photo-NNN PNG and remembers the palette for the contact sheet.
-    void add_screen(int photo_number, const Canvas& canvas, const Palette& palette);
+    // The colours a photo record stores: 0 to 47 of its palette.
+    static StoredColours stored_colours(const Palette& palette) { return {0, 47, palette}; }
+
+    // Takes photo `photo_number` (0-199) as its record stores it, `sprite` just
+    // cut (its position that of the cut) and colours 0 to 47 of `palette`, and
+    // the picture it was made from: encodes them as the next photo-NNN PNG and
+    // remembers the colours for the contact sheet.
+    void add_photo(int photo_number, const Sprite& sprite, const Palette& palette, const SourcePicture& source);
 
     const std::vector<PreviewFile>& screens() const { return screens_; }
 
     // The contact sheet of photos 0 .. count - 1: each photo's sprite (its whole
-    // stream, drawn in the colours of the picture it was cut from), labelled with
-    // its number; photos without a sprite get an empty cell.
+    // stream), labelled with
+    // its number, in the colours its record stores; photos without a sprite get an
+    // empty cell.
     std::vector<std::uint8_t> contact_sheet(const PhotoTable& photos, int count) const;
 
     // Writes every screen and the contact sheet "photos.png" into `set` to their

@@ -136,6 +136,8 @@ std::vector<Case> cases() {
          "photos: error: unknown option '--previw'\n" + photos_try, 2, "out.dat"},
         {"photos_preview_without_value", "photos", "s.txt out.dat --preview", "PHOTO NUMBER=0\n", "",
          "photos: error: option '--preview' needs a value (DIR)\n" + photos_try, 2, "out.dat"},
+        {"enemies_preview_with_empty_value", "enemies", "s.txt out.trn --preview=", one_enemy, "",
+         "enemies: error: option '--preview' needs a directory name\n" + enemies_try, 2, "out.trn"},
         {"enemies_flag_with_value", "enemies", "--strict=yes s.txt out.trn", one_enemy, "",
          "enemies: error: option '--strict' takes no value\n" + enemies_try, 2, "out.trn"},
         {"enemies_short_option", "enemies", "-q s.txt out.trn", one_enemy, "",
@@ -279,8 +281,8 @@ TEST(CommandLine, HelpListsEveryOption) {
     };
     const Expected programs[] = {
         {"enemies", enemies_usage,
-         {"--language-file PATH", "--no-dither", "--strict", "--quiet", "--keywords", "-C, --directory DIR", "--help",
-          "--version"}},
+         {"--language-file PATH", "--preview DIR", "--no-dither", "--strict", "--quiet", "--keywords",
+          "-C, --directory DIR", "--help", "--version"}},
         {"photos", photos_usage,
          {"--preview DIR", "--no-dither", "--strict", "--quiet", "--keywords", "-C, --directory DIR", "--help",
           "--version"}},

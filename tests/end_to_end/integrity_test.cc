@@ -247,9 +247,9 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
     const std::vector<Case> cases = {
         {{"enemies", "t.txt", "out.trn"}, "out.trn", 8192, "enemies: error: cannot write 'out.trn': File too large\n"},
         {{"photos", "p.txt", "out.dat"}, "out.dat", 8192, "photos: error: cannot write 'out.dat': File too large\n"},
-        // The PhotoFile and the photo's preview fit, the contact sheet does not.
+        // The PhotoFile fits, the photo's preview (two panels in RGB) does not.
         {{"photos", "p.txt", "small.dat", "--preview", "previews"}, "", 12000,
-         "photos: error: cannot write 'previews/photos.png': File too large\n"},
+         "photos: error: cannot write 'previews/photo-000.png': File too large\n"},
         {{"inspect", "--png", "pictures", "big.trn"}, "", 8192,
          "inspect: error: cannot write 'pictures/picture-0.png': File too large\n"},
     };
@@ -401,6 +401,7 @@ TEST(FileSets, NeverWriteThroughLinksOrIntoSpecialFiles) {
         {{"inspect", "--decompile", "set", "--force", "big.trn"}, "tournament.txt"},
         {{"inspect", "--png", "set", "big.trn"}, "picture-0.png"},
         {{"photos", "p.txt", "out.dat", "--preview", "set"}, "photo-000.png"},
+        {{"enemies", "t.txt", "out.trn", "--preview", "set"}, "picture-english.png"},
     };
     enum class Entry { link, fifo, directory };
     for (const Case& c : cases) {
@@ -431,6 +432,7 @@ TEST(FileSets, NeverWriteThroughLinksOrIntoSpecialFiles) {
             for (const auto& e : fs::directory_iterator(dir.path() / "set")) in_set.push_back(e.path().filename());
             EXPECT_EQ(in_set, std::vector<std::string>{c.name});
             EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
+            EXPECT_FALSE(fs::exists(dir.path() / "out.trn"));
             EXPECT_TRUE(leftovers(dir.path()).empty());
         }
     }
@@ -456,7 +458,7 @@ TEST(FileSets, DecompileRefusesAProjectUnlessForced) {
     EXPECT_EQ(forced.status, 0);
     EXPECT_EQ(forced.output, "rebuild: identical\n");
     EXPECT_EQ(forced.errors,
-              "inspect: warning: --force replaced 'proj/tournament.txt', 'proj/picture_english.pcx', 'proj/english.dat'\n");
+              "inspect: warning: --force replaced 'proj/tournament.txt', 'proj/picture_english.png', 'proj/english.dat'\n");
     EXPECT_EQ(read_text_file(dir.path() / "proj" / "notes.txt"), "mine");
     EXPECT_NE(read_text_file(dir.path() / "proj" / "tournament.txt"), "// my own script\n");
 
@@ -501,6 +503,7 @@ TEST(Stack, ProgramsRunWithASmallStack) {
     setup.stack_limit = 256 * 1024;
     const std::vector<std::vector<std::string>> runs = {
         {"enemies", "t.txt", "big.trn"},
+        {"enemies", "t.txt", "out.trn", "--preview", "tournament-previews"},
         {"photos", "p.txt", "out.dat", "--preview", "previews"},
         {"inspect", "big.trn"},
         {"inspect", "--json", "big.trn"},
@@ -531,6 +534,7 @@ TEST(AddressSpaceLimits, SetWritersFailWithAMessageNeverASignal) {
         {CORVANTA_INSPECT_EXE, "--decompile", "set", "big.trn"},
         {CORVANTA_INSPECT_EXE, "--png", "set", "big.trn"},
         {CORVANTA_PHOTOS_EXE, "p.txt", "out.dat", "--preview", "set"},
+        {CORVANTA_ENEMIES_EXE, "t.txt", "out.dat", "--preview", "set"},
     };
     constexpr std::uint64_t kib = 1024;
     constexpr int loader_failed = 127;  // the dynamic loader could not map the program

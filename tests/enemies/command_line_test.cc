@@ -2,7 +2,11 @@
 // on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "tests/enemies/enemies_fixture.h"
+#include "tests/support/png_reader.h"
 
 namespace corvanta::enemies::testing {
 namespace {
@@ -58,6 +62,47 @@ TEST_F(CommandLineTest, MissingScriptLeavesNoFileAndAnOldOneUntouched) {
     EXPECT_EQ(read_file(output_path()), (std::vector<std::uint8_t>{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n',
                                                                    't', 's'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2);  // english.dat, out.trn
+}
+
+// --preview DIR: a preview for each language with a picture line and a contact
+// sheet, made with the directory's missing parents, written only together with
+// the TournamentFile, which is the same with and without previews.
+TEST_F(CommandLineTest, PreviewsComeOnlyWithTheTournamentFile) {
+    corvanta::testing::Picture picture;
+    picture.palette = corvanta::testing::ramp_palette();
+    picture.fill(100, 50, 60, 40, 140).fill(120, 60, 10, 10, 60);
+    picture.save(path("title.pcx"));
+    const std::string script = "TOURNAMENT PIC=" + path("title.pcx") + "\nLANGUAGE=FRENCH\nTOURNAMENT PIC=" +
+                               path("title.pcx") + "\nENEMY=0\nNAME=Ace\nROBOT=BULWARK\n";
+    const auto plain = compile(script);
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const auto previewed = compile(script, {"--preview", path("view/deeper")});
+    ASSERT_EQ(previewed.status, 0) << previewed.output;
+    EXPECT_EQ(previewed.file, plain.file);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path("view/deeper"))) {
+        names.push_back(entry.path().filename().string());
+        if (names.back() == "pictures.png") continue;
+        EXPECT_TRUE(corvanta::testing::decode_preview(read_file(entry.path().string())).ok) << names.back();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"picture-english.png", "picture-french.png", "pictures.png"}));
+
+    // A run that fails (--strict meets the warning about colour 60, which the file
+    // does not store) writes neither; a directory that cannot be made fails the run.
+    std::filesystem::remove(output_path());
+    const auto strict = run({write_script(script), output_path(), "--strict", "--preview", path("strict")});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_FALSE(strict.file_written);
+    EXPECT_FALSE(std::filesystem::exists(path("strict")));
+    const auto blocked = run({write_script(script), output_path(), "--preview", path("title.pcx") + "/view"});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_FALSE(blocked.file_written);
+
+    const auto help = run({"--help"});
+    for (const char* text : {"--preview DIR", "picture-LANGUAGE.png", "pictures.png"}) {
+        EXPECT_NE(help.output.find(text), std::string::npos) << text;
+    }
 }
 
 // The third argument stops reading at the first "ENEMY=" line when it is a leading

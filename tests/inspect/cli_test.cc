@@ -14,8 +14,8 @@ TEST_F(InspectTest, HelpListsEveryOptionAndHowTypesAreFound) {
     const ProgramResult help = run_captured(program, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.errors, "");
-    for (const char* option : {"--json", "--png DIR", "--decompile DIR", "--language-file PATH", "--type TYPE", "--help",
-                               "--version", "tournament", "photos", "language", "offset 300"}) {
+    for (const char* option : {"--json", "--png DIR", "--decompile DIR", "--language-file PATH", "--type TYPE",
+                               "--picture-format FORMAT", "png", "pcx", "--help", "--version", "tournament", "photos", "language", "offset 300"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
     const ProgramResult version = run_captured(program, {"--version"});
@@ -39,6 +39,8 @@ TEST_F(InspectTest, WrongCommandLinesAreRefusedWithOneLine) {
         {{"--type", "pictures", file}, "unknown type 'pictures' (tournament, photos or language)"},
         {{"--json", "--png", path("p"), file}, "--json, --png and --decompile cannot be combined"},
         {{"--png", "", file}, "the directory must not be empty"},
+        {{"--decompile", path("p"), "--picture-format", "gif", file}, "unknown picture format 'gif' (png or pcx)"},
+        {{"--png", path("p"), "--picture-format", "pcx", file}, "--picture-format goes with --decompile"},
     };
     for (const auto& c : cases) {
         const ProgramResult result = run_captured(program, c.args);

@@ -22,11 +22,19 @@ using Bytes = std::vector<std::uint8_t>;
 // Runs the decompiler as `inspect --decompile` does; a fatal error comes out as
 // the program prints it.
 inline ProgramResult run_decompile(const Bytes& file, FileType type, const std::string& directory,
-                                  const std::optional<std::string>& language_file = std::nullopt) {
+                                  const std::optional<std::string>& language_file = std::nullopt,
+                                  PictureFormat picture_format = PictureFormat::png) {
     return corvanta::testing::run_as_program("inspect", [&](Console& console) {
-        return decompile(file, type, {directory, language_file, "rebuilt.bin"}, console);
+        return decompile(file, type, {directory, language_file, "rebuilt.bin", false, picture_format}, console);
     });
 }
+
+// Both formats a project's pictures may take, with the extension their files get.
+struct PictureFormatCase {
+    PictureFormat format;
+    const char* extension;
+};
+inline constexpr PictureFormatCase picture_formats[] = {{PictureFormat::png, ".png"}, {PictureFormat::pcx, ".pcx"}};
 
 // Compiles `script` with pictures and english.dat taken from `directory`; a
 // script whose first line asks for the "NO_ENEMIES" rule gets it.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/error.h"
+#include "common/picture.h"
 #include "inspect/decompile.h"
 #include "inspect/project.h"
 #include "tests/inspect/decompile_support.h"
@@ -22,7 +23,8 @@ using corvanta::testing::TempDir;
 using corvanta::testing::test_data;
 
 // The example projects and the golden tournament, compiled as a user compiles
-// them: from their own folders.
+// them: from their own folders, and decompiled with pictures in each format. The
+// script names its pictures by the format's extension, and each holds that format.
 TEST(DecompileTest, ExamplesAndGoldenFilesRebuild) {
     struct Case {
         const char* folder;
@@ -38,17 +40,32 @@ TEST(DecompileTest, ExamplesAndGoldenFilesRebuild) {
         {"../../examples/photos", "photos.txt", FileType::photos, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.folder) + (c.with_language_file ? " with its language file" : ""));
-        const std::string folder = test_data(c.folder);
-        const auto file = compile_in(c.type, folder, read_text_file(folder + "/" + c.script));
-        TempDir out(corvanta::testing::memory_temp_directory());
-        std::optional<std::string> language;
-        if (c.with_language_file) language = folder + "/english.dat";
-        const auto result = run_decompile(file, c.type, out.file("project"), language);
-        EXPECT_EQ(result.errors, "");
-        EXPECT_EQ(result.output, "rebuild: identical\n");
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(compile_project(c.type, out.file("project")), file);
+        for (const PictureFormatCase& format : picture_formats) {
+            SCOPED_TRACE(std::string(c.folder) + (c.with_language_file ? " with its language file" : "") + ", " +
+                         format.extension);
+            const std::string folder = test_data(c.folder);
+            const auto file = compile_in(c.type, folder, read_text_file(folder + "/" + c.script));
+            TempDir out(corvanta::testing::memory_temp_directory());
+            std::optional<std::string> language;
+            if (c.with_language_file) language = folder + "/english.dat";
+            const auto result = run_decompile(file, c.type, out.file("project"), language, format.format);
+            EXPECT_EQ(result.errors, "");
+            EXPECT_EQ(result.output, "rebuild: identical\n");
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(compile_project(c.type, out.file("project")), file);
+
+            const std::string script = read_text_file(out.file(std::string("project/") + c.script));
+            int pictures = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(out.file("project"))) {
+                const std::string name = entry.path().filename().string();
+                if (name == c.script || name == "english.dat") continue;
+                ++pictures;
+                EXPECT_TRUE(name.ends_with(format.extension)) << name;
+                EXPECT_NE(script.find("=" + name + "\n"), std::string::npos) << name;
+                EXPECT_EQ(is_png(read_file(entry.path().string())), format.format == PictureFormat::png) << name;
+            }
+            EXPECT_GT(pictures, 0);
+        }
     }
 }
 

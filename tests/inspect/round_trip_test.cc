@@ -284,17 +284,21 @@ struct RoundTrip {
     std::optional<std::string> language_file;
 };
 
-// Compiles the case, decompiles the file and checks that the project rebuilds it.
+// Compiles the case, decompiles the file with pictures in each format and checks
+// that both projects rebuild it.
 void check_round_trip(const RoundTrip& trip, const std::string& pictures_directory, const std::string& project) {
     SCOPED_TRACE("script:\n" + trip.script);
     const Bytes file = rebuild_project(trip.type, pictures_directory, trip.script, trip.no_enemies);
-    const auto result = run_decompile(file, trip.type, project, trip.language_file);
-    const std::string name = trip.type == FileType::tournament ? tournament_script_name : photo_script_name;
-    SCOPED_TRACE("decompiled:\n" + corvanta::testing::read_text_file(project + "/" + name));
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, "rebuild: identical\n");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(compile_project(trip.type, project), file);
+    for (const PictureFormatCase& format : picture_formats) {
+        const std::string directory = project + format.extension;
+        const auto result = run_decompile(file, trip.type, directory, trip.language_file, format.format);
+        const std::string name = trip.type == FileType::tournament ? tournament_script_name : photo_script_name;
+        SCOPED_TRACE("decompiled:\n" + corvanta::testing::read_text_file(directory + "/" + name));
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.output, "rebuild: identical\n");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(compile_project(trip.type, directory), file);
+    }
 }
 
 TEST(RoundTripTest, RandomTournaments) {

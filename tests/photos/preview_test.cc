@@ -1,12 +1,15 @@
 // Previews: the PNG files decode (with libpng) to the masked screen in the
-// picture's colours, the contact sheet shows every photo, and a failed run writes
-// nothing.
+// colours the record stores beside the source picture, the contact sheet shows
+// every photo in its record's colours, and a failed run writes nothing.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <filesystem>
+#include <set>
 
 #include "common/pcx.h"
+#include "common/preview_drawing.h"
 #include "photos/preview.h"
 #include "tests/photos/photo_test_support.h"
 #include "tests/support/png_reader.h"
@@ -18,6 +21,7 @@ using corvanta::testing::read_file;
 using corvanta::testing::TempDir;
 using corvanta::testing::test_data;
 using corvanta::testing::DecodedPng;
+using corvanta::testing::PreviewPanels;
 
 DecodedPng decode_png(const std::vector<std::uint8_t>& file) {
     DecodedPng decoded = corvanta::testing::decode_png(file);
@@ -28,16 +32,71 @@ DecodedPng decode_png(const std::vector<std::uint8_t>& file) {
 std::uint8_t scaled(std::uint8_t component6) { return static_cast<std::uint8_t>(component6 * 255 / 63); }
 
 // The screen a FILENAME line shows for `picture`: loaded, everything outside
-// columns 0-139 of rows 120-199 cleared.
-Canvas masked_screen(const std::string& picture, Palette& palette) {
+// columns 0-139 of rows 120-199 cleared. `whole` gets the picture unmasked.
+Canvas masked_screen(const std::string& picture, Palette& palette, Canvas* whole = nullptr) {
     Canvas canvas{};
     load_pcx(picture, &canvas, &palette);
+    if (whole) *whole = canvas;
     for (int y = 0; y < canvas_height; ++y) {
         for (int x = 0; x < canvas_width; ++x) {
             if (y < 120 || x >= 140) canvas[static_cast<std::size_t>(y * canvas_width + x)] = 0;
         }
     }
     return canvas;
+}
+
+// The box a photo's cut finds on `screen`: its opaque pixels in columns 0-318
+// and rows 0-198 (left, top, right, bottom).
+std::array<int, 4> cut_box(const Canvas& screen) {
+    int left = canvas_width, top = canvas_height, right = -1, bottom = -1;
+    for (int y = 0; y < canvas_height - 1; ++y) {
+        for (int x = 0; x < canvas_width - 1; ++x) {
+            const std::uint8_t v = screen[static_cast<std::size_t>(y * canvas_width + x)];
+            if (v == 0 || v == 255) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    return {left, top, right, bottom};
+}
+
+// What a photo's record keeps of `screen`: the box its cut finds and the column
+// right of it and the row below it, which its stream also encodes.
+Canvas stored_part(const Canvas& screen) {
+    const auto [left, top, right, bottom] = cut_box(screen);
+    Canvas stored{};
+    for (int y = top; y <= bottom + 1 && y < canvas_height; ++y) {
+        for (int x = left; x <= right + 1 && x < canvas_width; ++x) {
+            stored[static_cast<std::size_t>(y * canvas_width + x)] = screen[static_cast<std::size_t>(y * canvas_width + x)];
+        }
+    }
+    return stored;
+}
+
+using Colour = std::vector<std::uint8_t>;
+
+Colour colour_of(const Palette& palette, std::uint8_t index) {
+    return {scaled(palette[3 * index]), scaled(palette[3 * index + 1]), scaled(palette[3 * index + 2])};
+}
+
+bool hatched(const Colour& colour) {
+    return colour == Colour(hatch_light.begin(), hatch_light.end()) ||
+           colour == Colour(hatch_dark.begin(), hatch_dark.end());
+}
+
+// Checks that pixel `v` is shown as the game shows a photo whose record stores
+// colours 0 to 47 of `palette`: nothing (`background`) for 0 and 255, its stored
+// colour, or hatched for a colour the record does not store.
+::testing::AssertionResult shown_as_stored(const Colour& got, std::uint8_t v, const Palette& palette,
+                                           const Colour& background) {
+    const bool right = v == 0 || v == 255 ? got == background : v <= 47 ? got == colour_of(palette, v) : hatched(got);
+    if (right) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "colour " << int(v) << " shown as " << int(got[0]) << ", " << int(got[1])
+                                         << ", " << int(got[2]);
+}
+
+Colour pixel_of(const std::vector<std::uint8_t>& rgb, std::size_t width, int x, int y) {
+    const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x));
+    return Colour(rgb.begin() + static_cast<std::ptrdiff_t>(at), rgb.begin() + static_cast<std::ptrdiff_t>(at + 3));
 }
 
 class PreviewRun : public ::testing::Test {
@@ -53,44 +112,80 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(PreviewRun, ScreensDecodeToMaskedPictureInItsColours) {
+TEST_F(PreviewRun, ScreensShowTheStoredColoursBesideTheSource) {
+    // Colour 200 in the photo area: the record does not store it.
+    Picture stray;
+    stray.palette = ramp_palette();
+    stray.fill(10, 150, 30, 20, 200).fill(50, 150, 30, 20, 7);
+    stray.save(dir_.file("stray.pcx"));
     write_file(dir_.file("s.txt"), "PHOTO NUMBER=0\nFILENAME=" + portrait() + "\nPHOTO NUMBER=2\nFILENAME=" +
                                        dir_.file("dot.pcx") + "\nFILENAME=" + dir_.file("missing.pcx") +
-                                       "\nPHOTO NUMBER=0\nFILENAME=" + dir_.file("dot.pcx") + "\n");
+                                       "\nPHOTO NUMBER=0\nFILENAME=" + dir_.file("dot.pcx") +
+                                       "\nPHOTO NUMBER=3\nFILENAME=" + dir_.file("stray.pcx") + "\n");
     const ProgramResult result = run_photos({dir_.file("s.txt"), dir_.file("p.dat"), "--preview", dir_.file("view")});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "");
 
-    Palette portrait_palette{}, dot_palette{};
-    const Canvas portrait_screen = masked_screen(portrait(), portrait_palette);
-    const Canvas dot_screen = masked_screen(dir_.file("dot.pcx"), dot_palette);
+    Palette portrait_palette{}, dot_palette{}, stray_palette{};
+    Canvas portrait_whole{}, dot_whole{}, stray_whole{};
+    // The portrait draws into row 199 beyond what its stream stores: the preview
+    // shows only what is stored.
+    const Canvas portrait_screen = stored_part(masked_screen(portrait(), portrait_palette, &portrait_whole));
+    const Canvas dot_screen = stored_part(masked_screen(dir_.file("dot.pcx"), dot_palette, &dot_whole));
+    const Canvas stray_screen = stored_part(masked_screen(dir_.file("stray.pcx"), stray_palette, &stray_whole));
     const Canvas blank{};
     struct Shown {
         const char* file;
         const Canvas& screen;
+        const Canvas& source;
         const Palette& palette;
     };
     // The missing picture shows a clear screen in the colours of the picture before.
     const Shown shown[] = {
-        {"photo-000.png", portrait_screen, portrait_palette},
-        {"photo-002.png", dot_screen, dot_palette},
-        {"photo-002-2.png", blank, dot_palette},
-        {"photo-000-2.png", dot_screen, dot_palette},
+        {"photo-000.png", portrait_screen, portrait_whole, portrait_palette},
+        {"photo-002.png", dot_screen, dot_whole, dot_palette},
+        {"photo-002-2.png", blank, blank, dot_palette},
+        {"photo-000-2.png", dot_screen, dot_whole, dot_palette},
+        {"photo-003.png", stray_screen, stray_whole, stray_palette},
     };
+    const Colour background(preview_background.begin(), preview_background.end());
     for (const Shown& expected : shown) {
         SCOPED_TRACE(expected.file);
-        const DecodedPng png = decode_png(read_file(dir_.file(std::string("view/") + expected.file)));
-        ASSERT_EQ(png.width, 320u);
-        ASSERT_EQ(png.height, 200u);
-        EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
-        EXPECT_EQ(png.bit_depth, 8);
-        EXPECT_EQ(png.pixels, std::vector<std::uint8_t>(expected.screen.begin(), expected.screen.end()));
-        ASSERT_EQ(png.palette.size(), palette_bytes);
-        for (std::size_t i = 0; i < palette_bytes; ++i) ASSERT_EQ(png.palette[i], scaled(expected.palette[i])) << i;
+        const PreviewPanels preview = corvanta::testing::decode_preview(read_file(dir_.file(std::string("view/") + expected.file)));
+        ASSERT_TRUE(preview.ok);
+        for (int y = 0; y < canvas_height; ++y) {
+            for (int x = 0; x < canvas_width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y * canvas_width + x);
+                ASSERT_TRUE(shown_as_stored(pixel_of(preview.shown, canvas_width, x, y), expected.screen[at],
+                                            expected.palette, background))
+                    << x << ", " << y;
+                const bool on_outline = (y == 119 && x <= 140) || (x == 140 && y >= 119);
+                if (on_outline) continue;
+                ASSERT_EQ(pixel_of(preview.source, canvas_width, x, y), colour_of(expected.palette, expected.source[at]))
+                    << x << ", " << y;
+            }
+        }
+        // The photo area is outlined just outside it, on the source's panel.
+        const Colour outline{255, 255, 0};
+        const int left = preview_panel_left(1);
+        const auto whole = [&](int x, int y) { return pixel_of(preview.png.pixels, preview.png.width, x, y); };
+        for (int y = 119; y <= 200; ++y) {
+            EXPECT_EQ(whole(left - 1, preview_margin + y), outline) << y;
+            EXPECT_EQ(whole(left + 140, preview_margin + y), outline) << y;
+        }
+        for (int x = -1; x <= 140; ++x) {
+            EXPECT_EQ(whole(left + x, preview_margin + 119), outline) << x;
+            EXPECT_EQ(whole(left + x, preview_margin + 200), outline) << x;
+        }
     }
+    // The stray colour is hatched in both hatch colours.
+    const PreviewPanels stray_preview = corvanta::testing::decode_preview(read_file(dir_.file("view/photo-003.png")));
+    std::set<Colour> hatch;
+    for (int x = 10; x < 40; ++x) hatch.insert(pixel_of(stray_preview.shown, canvas_width, x, 160));
+    EXPECT_EQ(hatch.size(), 2u);
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.file("view"))) ++files;
-    EXPECT_EQ(files, 5);  // the four screens and photos.png
+    EXPECT_EQ(files, 6);  // the five screens and photos.png
 }
 
 // The PhotoFile does not depend on previews.
@@ -133,26 +228,18 @@ TEST_F(PreviewRun, ContactSheetShowsEverySpriteInItsCell) {
     const auto background = colour_at(dot.x + 1, dot.y + 1);
     EXPECT_NE(background, colour_at(dot.x, dot.y));
 
-    // Photo 0: every pixel of its sprite, drawn back, in the portrait's colours.
+    // Photo 0: every pixel of its sprite, drawn back, in the colours its record
+    // stores.
     Palette portrait_palette{};
     const Canvas screen = masked_screen(portrait(), portrait_palette);
-    int left = canvas_width, top = canvas_height, right = -1, bottom = -1;
-    for (int y = 0; y < canvas_height - 1; ++y) {
-        for (int x = 0; x < canvas_width - 1; ++x) {
-            const std::uint8_t v = screen[static_cast<std::size_t>(y * canvas_width + x)];
-            if (v == 0 || v == 255) continue;
-            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    }
+    const auto [left, top, right, bottom] = cut_box(screen);
     const SheetPoint origin = contact_sheet_sprite_origin(0, right - left + 2, bottom - top + 2);
     for (int y = top; y <= bottom + 1; ++y) {
         for (int x = left; x <= right + 1; ++x) {
             const std::uint8_t v = screen[static_cast<std::size_t>(y * canvas_width + x)];
-            const auto expected = v == 0 || v == 255 ? background
-                                                     : std::vector<std::uint8_t>{scaled(portrait_palette[3 * v]),
-                                                                                 scaled(portrait_palette[3 * v + 1]),
-                                                                                 scaled(portrait_palette[3 * v + 2])};
-            ASSERT_EQ(colour_at(origin.x + x - left, origin.y + y - top), expected) << x << ", " << y;
+            ASSERT_TRUE(shown_as_stored(colour_at(origin.x + x - left, origin.y + y - top), v, portrait_palette,
+                                        background))
+                << x << ", " << y;
         }
     }
     // The gaps' cells are empty: their picture area is background throughout.

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "common/preview_drawing.h"
+
 namespace corvanta::testing {
 
 namespace {
@@ -55,6 +57,27 @@ DecodedPng decode_png(const std::vector<std::uint8_t>& file) {
     decoded.ok = read_png_into(png, info, &source, &decoded);
     png_destroy_read_struct(&png, &info, nullptr);
     return decoded;
+}
+
+PreviewPanels decode_preview(const std::vector<std::uint8_t>& file) {
+    PreviewPanels panels;
+    panels.png = decode_png(file);
+    const DecodedPng& png = panels.png;
+    if (!png.ok || png.colour_type != PNG_COLOR_TYPE_RGB || png.bit_depth != 8 || png.width != preview_width ||
+        png.height != preview_height) {
+        return panels;
+    }
+    for (int panel = 0; panel < 2; ++panel) {
+        std::vector<std::uint8_t>& rgb = panel == 0 ? panels.shown : panels.source;
+        for (int y = 0; y < canvas_height; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y + preview_margin) * png.width +
+                                    static_cast<std::size_t>(preview_panel_left(panel));
+            rgb.insert(rgb.end(), png.pixels.begin() + static_cast<std::ptrdiff_t>(3 * row),
+                       png.pixels.begin() + static_cast<std::ptrdiff_t>(3 * (row + canvas_width)));
+        }
+    }
+    panels.ok = true;
+    return panels;
 }
 
 }  // namespace corvanta::testing

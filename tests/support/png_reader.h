@@ -18,4 +18,15 @@ struct DecodedPng {
 
 DecodedPng decode_png(const std::vector<std::uint8_t>& file);
 
+// A preview (common/preview_drawing.h) read back: its two panels as 320 x 200
+// RGB pixels each. `ok` is false unless the file is an RGB PNG of a preview's size.
+struct PreviewPanels {
+    bool ok = false;
+    std::vector<std::uint8_t> shown;   // the left panel: what the game shows
+    std::vector<std::uint8_t> source;  // the right panel: the source picture
+    DecodedPng png;                    // the whole file, margins and outline included
+};
+
+PreviewPanels decode_preview(const std::vector<std::uint8_t>& file);
+
 }  // namespace corvanta::testing
