@@ -71,4 +71,9 @@ std::vector<std::uint8_t> encode_rgba_png(int width, int height, std::span<const
     return encode_direct(width, height, PNG_FORMAT_RGBA, rgba);
 }
 
+std::vector<std::uint8_t> encode_png_of_format(int width, int height, unsigned format, const void* pixels) {
+    png_image image = describe(width, height, format);
+    return encode(image, pixels, nullptr);
+}
+
 }  // namespace corvanta

@@ -33,4 +33,10 @@ std::vector<std::uint8_t> encode_rgb_png(int width, int height, std::span<const 
 // alpha, row by row. Returns an empty vector when libpng fails.
 std::vector<std::uint8_t> encode_rgba_png(int width, int height, std::span<const std::uint8_t> rgba);
 
+// A PNG of any of libpng's simplified formats (a PNG_FORMAT_* value: grey, grey
+// and alpha, RGB or RGBA, 8 or 16 bits per component); `pixels` holds width x
+// height pixels in that format, row by row. Returns an empty vector when libpng
+// fails.
+std::vector<std::uint8_t> encode_png_of_format(int width, int height, unsigned format, const void* pixels);
+
 }  // namespace corvanta

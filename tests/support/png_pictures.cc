@@ -78,18 +78,7 @@ std::vector<std::uint8_t> gradient_portrait_rgba(int shade) {
 }
 
 std::vector<std::uint8_t> encode_true_colour_png(int width, int height, unsigned format, const void* pixels) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = format;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr)) return {};
-    std::vector<std::uint8_t> png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr)) return {};
-    png.resize(size);
-    return png;
+    return encode_png_of_format(width, height, format, pixels);
 }
 
 std::vector<std::uint8_t> gradient_portrait_png(int shade) {
