@@ -145,9 +145,19 @@ std::string picture_with_size(std::string_view name, const std::optional<Picture
 }
 
 std::string first_pixel(const FoundPixels& found, bool with_colour) {
-    const std::string place = "(" + std::to_string(found.x) + ", " + std::to_string(found.y) + ")" +
-                              (with_colour ? ", colour " + std::to_string(found.colour) : "");
-    return found.count == 1 ? "(at " + place + ")" : "(the first at " + place + ")";
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about one
+    // expression of many + with a conditional operand, when it inlines it.
+    std::string text = found.count == 1 ? "(at (" : "(the first at (";
+    text += std::to_string(found.x);
+    text += ", ";
+    text += std::to_string(found.y);
+    text += ")";
+    if (with_colour) {
+        text += ", colour ";
+        text += std::to_string(found.colour);
+    }
+    text += ")";
+    return text;
 }
 
 std::string colour_zero_problem(const Palette& palette, const FoundPixels& found, std::string_view whose) {
