@@ -1,26 +1,53 @@
 #include "tests/support/test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "enemies/language_file.h"
 #include "common/pcx_writer.h"
 
 namespace corvanta::testing {
 
+std::string console_text(std::string_view text) {
+#ifdef _WIN32
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') lines += '\r';
+        lines += c;
+    }
+    return lines;
+#else
+    return std::string(text);
+#endif
+}
+
 TempDir::TempDir(const std::filesystem::path& parent) {
-    std::string pattern = (parent / "corvanta-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    static std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate = parent / ("corvanta-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate;
+            return;
+        }
+        if (error) throw std::runtime_error("cannot make a temporary directory: " + error.message());
+    }
+    throw std::runtime_error("cannot make a temporary directory");
 }
 
 TempDir::~TempDir() {
@@ -31,9 +58,11 @@ TempDir::~TempDir() {
 std::string TempDir::file(std::string_view name) const { return (path_ / name).string(); }
 
 std::filesystem::path memory_temp_directory() {
+#ifndef _WIN32
     const std::filesystem::path memory = "/dev/shm";
     std::error_code error;
     if (std::filesystem::is_directory(memory, error) && access(memory.c_str(), W_OK | X_OK) == 0) return memory;
+#endif
     return std::filesystem::temp_directory_path();
 }
 
@@ -81,6 +110,88 @@ std::string program_command(const std::string& exe) {
     std::string command = wrapper && *wrapper ? std::string(wrapper) + " " : std::string();
     return command + shell_quote(exe);
 }
+
+#ifdef _WIN32
+
+namespace {
+
+// Runs `command_line` with standard output (and standard error, when `errors`
+// is given) read through pipes; standard error otherwise goes where the test's
+// own goes.
+CommandResult run_process(std::wstring command_line, const std::filesystem::path& cwd, bool capture_errors) {
+    CommandResult result;
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE out_read, out_write, err_read = nullptr, err_write = nullptr;
+    if (!::CreatePipe(&out_read, &out_write, &inherit, 0)) return result;
+    ::SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+    if (capture_errors) {
+        if (!::CreatePipe(&err_read, &err_write, &inherit, 0)) return result;
+        ::SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out_write;
+    startup.hStdError = capture_errors ? err_write : ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    const std::wstring directory = cwd.wstring();
+    const BOOL started = ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          directory.c_str(), &startup, &process);
+    ::CloseHandle(out_write);
+    if (err_write) ::CloseHandle(err_write);
+    auto drain = [](HANDLE pipe, std::string& into) {
+        char buffer[4096];
+        DWORD got;
+        while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
+        ::CloseHandle(pipe);
+    };
+    std::thread errors_reader;
+    if (err_read) errors_reader = std::thread(drain, err_read, std::ref(result.errors));
+    drain(out_read, result.output);
+    if (errors_reader.joinable()) errors_reader.join();
+    if (!started) return result;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    if (::GetExitCodeProcess(process.hProcess, &status)) result.status = static_cast<int>(status);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    return result;
+}
+
+std::wstring widen(const std::string& text) { return std::filesystem::path(text).wstring(); }
+
+// Quotes an argument as Windows programs split their command line.
+std::wstring windows_quote(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+}  // namespace
+
+CommandResult run_command(const std::string& command, const std::filesystem::path& cwd, StandardError errors) {
+    const char* shell = std::getenv("CORVANTA_TEST_SHELL");
+    const std::string sh = shell && *shell ? shell : "/bin/sh";
+    return run_process(windows_quote(widen(sh)) + L" -c " + windows_quote(widen(command)), cwd,
+                       errors == StandardError::captured);
+}
+
+CommandResult run_limited(const std::vector<std::string>&, const std::filesystem::path&, std::uint64_t) {
+    throw std::logic_error("run_limited: Windows has no address-space limit; skip the test there");
+}
+
+#else
 
 namespace {
 
@@ -162,6 +273,8 @@ CommandResult run_limited(const std::vector<std::string>& argv, const std::files
     if (child > 0 && ::waitpid(child, &status, 0) == child) result.status = exit_status(status);
     return result;
 }
+
+#endif  // _WIN32
 
 }  // namespace corvanta::testing
 
