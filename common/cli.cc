@@ -121,12 +121,12 @@ std::optional<std::string> parse(const std::vector<OptionSpec>& options, const s
         } else if (code == ':' && optopt == directory_short_name) {
             return "option '-" + std::string(1, directory_short_name) + "' needs a value (" +
                    std::string(directory_option.value_name) + ")";
-        } else if (code == ':') {
+        } else if (code == ':' || (code == '?' && optopt >= long_option_base)) {
+            // A value missing, or one given to an option that takes none (which
+            // some C libraries' getopt_long also report as ':').
             const OptionSpec& option = options[static_cast<std::size_t>(optopt - long_option_base)];
+            if (option.value_name.empty()) return "option '--" + std::string(option.name) + "' takes no value";
             return "option '--" + std::string(option.name) + "' needs a value (" + std::string(option.value_name) + ")";
-        } else if (code == '?' && optopt >= long_option_base) {
-            const OptionSpec& option = options[static_cast<std::size_t>(optopt - long_option_base)];
-            return "option '--" + std::string(option.name) + "' takes no value";
         } else if (code == '?' && optopt == 0) {
             return unknown_long_option(argv[static_cast<std::size_t>(optind - 1)], options);
         } else if (code == '?') {

@@ -85,9 +85,21 @@ bool identify_handle(HANDLE handle, FileIdentity& identity) {
     return true;
 }
 
+// Whether a name in `path` is longer than the 255 characters a file system
+// takes; Windows says only that such a file is not found.
+bool has_too_long_name(const std::wstring& path) {
+    std::size_t length = 0;
+    for (const wchar_t c : path) {
+        length = c == L'/' || c == L'\\' ? 0 : length + 1;
+        if (length > 255) return true;
+    }
+    return false;
+}
+
 int stat_path(const std::string& path, struct stat& info) {
     struct _stat64 wide_info;
-    if (::_wstat64(wide(path).c_str(), &wide_info) != 0) return errno;
+    const std::wstring name = wide(path);
+    if (::_wstat64(name.c_str(), &wide_info) != 0) return errno == ENOENT && has_too_long_name(name) ? ENAMETOOLONG : errno;
     info = {};
     info.st_mode = wide_info.st_mode;
     info.st_size = static_cast<decltype(info.st_size)>(wide_info.st_size);
