@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <chrono>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -115,47 +116,69 @@ std::string program_command(const std::string& exe) {
 
 namespace {
 
-// Runs `command_line` with standard output (and standard error, when `errors`
-// is given) read through pipes; standard error otherwise goes where the test's
-// own goes.
-CommandResult run_process(std::wstring command_line, const std::filesystem::path& cwd, bool capture_errors) {
-    CommandResult result;
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE out_read, out_write, err_read = nullptr, err_write = nullptr;
-    if (!::CreatePipe(&out_read, &out_write, &inherit, 0)) return result;
-    ::SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
-    if (capture_errors) {
-        if (!::CreatePipe(&err_read, &err_write, &inherit, 0)) return result;
-        ::SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+// A file for a child's standard output or error, which the child inherits.
+class CaptureFile {
+public:
+    CaptureFile() {
+        static std::mt19937 random{std::random_device{}()};
+        path_ = std::filesystem::temp_directory_path() / ("corvanta-capture-" + std::to_string(random()));
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        handle_ = ::CreateFileW(path_.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     }
+    ~CaptureFile() {
+        close();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+    HANDLE handle() const { return handle_; }
+    void close() {
+        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+    std::string contents() const { return read_text_file(path_); }
+
+private:
+    std::filesystem::path path_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Runs `command_line` with standard output (and standard error, when
+// `capture_errors`) going to files. `finished` tells from the output whether a
+// child that Windows gives no handle for (a host program Wine starts) is done.
+CommandResult run_process(std::wstring command_line, const std::filesystem::path& cwd, bool capture_errors,
+                          const std::function<bool(const std::string&)>& finished) {
+    CommandResult result;
+    CaptureFile output, errors;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = out_write;
-    startup.hStdError = capture_errors ? err_write : ::GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdOutput = output.handle();
+    startup.hStdError = capture_errors ? errors.handle() : ::GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
     const std::wstring directory = cwd.wstring();
     const BOOL started = ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                           directory.c_str(), &startup, &process);
-    ::CloseHandle(out_write);
-    if (err_write) ::CloseHandle(err_write);
-    auto drain = [](HANDLE pipe, std::string& into) {
-        char buffer[4096];
-        DWORD got;
-        while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
-        ::CloseHandle(pipe);
-    };
-    std::thread errors_reader;
-    if (err_read) errors_reader = std::thread(drain, err_read, std::ref(result.errors));
-    drain(out_read, result.output);
-    if (errors_reader.joinable()) errors_reader.join();
+    output.close();
+    errors.close();
     if (!started) return result;
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 0;
-    if (::GetExitCodeProcess(process.hProcess, &status)) result.status = static_cast<int>(status);
-    ::CloseHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
+    if (process.hProcess) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD status = 0;
+        if (::GetExitCodeProcess(process.hProcess, &status)) result.status = static_cast<int>(status);
+        ::CloseHandle(process.hProcess);
+        ::CloseHandle(process.hThread);
+        result.output = output.contents();
+    } else {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        while (!finished(result.output = output.contents()) && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    if (capture_errors) result.errors = errors.contents();
     return result;
 }
 
@@ -183,8 +206,22 @@ std::wstring windows_quote(const std::wstring& argument) {
 CommandResult run_command(const std::string& command, const std::filesystem::path& cwd, StandardError errors) {
     const char* shell = std::getenv("CORVANTA_TEST_SHELL");
     const std::string sh = shell && *shell ? shell : "/bin/sh";
-    return run_process(windows_quote(widen(sh)) + L" -c " + windows_quote(widen(command)), cwd,
-                       errors == StandardError::captured);
+    // Wine starts the host's shell as a process of the host, which no Windows
+    // handle stands for: the shell prints its exit status after a marker at the
+    // end of standard output, which also tells that it is done.
+    static const std::string marker = "\x1e" "corvanta-status:";
+    const std::string script = "( " + command + " )\nprintf '" + marker + "%d\\n' $?";
+    const auto finished = [](const std::string& output) {
+        const auto at = output.rfind(marker);
+        return at != std::string::npos && output.back() == '\n';
+    };
+    CommandResult result = run_process(windows_quote(widen(sh)) + L" -c " + windows_quote(widen(script)), cwd,
+                                       errors == StandardError::captured, finished);
+    const auto at = result.output.rfind(marker);
+    if (at == std::string::npos) return result;
+    result.status = std::atoi(result.output.c_str() + at + marker.size());
+    result.output.resize(at);
+    return result;
 }
 
 CommandResult run_limited(const std::vector<std::string>&, const std::filesystem::path&, std::uint64_t) {
