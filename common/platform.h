@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,8 +38,11 @@ inline constexpr const char* path_separators = "/";
 inline constexpr bool drive_letters = false;
 #endif
 
-// Opens `path` for reading (binary, not inherited). A descriptor, or -1 with errno.
+// Opens `path` for reading (binary, not inherited). A descriptor, or -1 with
+// errno. A directory may open (POSIX) or fail with EISDIR (Windows).
 int open_for_reading(const std::string& path);
+// The same as a stdio stream ("rb"), or null with errno.
+std::FILE* open_stream_for_reading(const std::string& path);
 
 // Opens an existing `path` for writing as it is (a device, a FIFO). A
 // descriptor, or -1 with errno.

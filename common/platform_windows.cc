@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <io.h>
+#include <unistd.h>
 #include <share.h>
 
 #include <cerrno>
@@ -110,7 +111,15 @@ int stat_path(const std::string& path, struct stat& info) {
 }  // namespace
 
 int open_for_reading(const std::string& path) {
-    return ::_wopen(wide(path).c_str(), O_RDONLY | open_flags);
+    const std::wstring name = wide(path);
+    const int fd = ::_wopen(name.c_str(), O_RDONLY | open_flags);
+    // Windows refuses to open a directory as a file, with the error of a file
+    // the user may not read: said as POSIX says it.
+    if (fd < 0 && errno == EACCES) {
+        const DWORD attributes = ::GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) errno = EISDIR;
+    }
+    return fd;
 }
 
 int open_for_writing(const std::string& path) { return ::_wopen(wide(path).c_str(), O_WRONLY | open_flags); }
@@ -118,6 +127,18 @@ int open_for_writing(const std::string& path) { return ::_wopen(wide(path).c_str
 int look_at(const std::string& path, struct stat& info) { return stat_path(path, info); }
 
 bool may_write(const std::string& path) { return ::_waccess(wide(path).c_str(), 2) == 0; }
+
+std::FILE* open_stream_for_reading(const std::string& path) {
+    const int fd = open_for_reading(path);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
+}
 
 std::ptrdiff_t read_at(int fd, std::span<std::uint8_t> out, std::uint64_t offset) {
     if (::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;

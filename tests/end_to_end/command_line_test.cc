@@ -48,11 +48,8 @@ std::set<std::string> directory_entries(const fs::path& dir) {
 }
 
 // "$D" in expected texts stands for the run's working directory.
-std::string with_directory(std::string text, const std::string& directory) {
-    for (auto at = text.find("$D"); at != std::string::npos; at = text.find("$D", at + directory.size())) {
-        text.replace(at, 2, directory);
-    }
-    return text;
+std::string with_directory(const std::string& text, const std::string& directory) {
+    return corvanta::testing::with_directory(text, "$D", directory);
 }
 
 struct Case {
@@ -336,7 +333,7 @@ TEST(CommandLine, SpecialFilesAreWrittenIntoNeverReplaced) {
         run_command(program_command(CORVANTA_ENEMIES_EXE) + " s.txt pipe", dir.path(), StandardError::captured);
     reader.join();
     EXPECT_EQ(piped.status, 0);
-    EXPECT_EQ(piped.output, ace_line);
+    EXPECT_EQ(piped.output, console_text(ace_line));
     EXPECT_EQ(piped.errors, "");
     EXPECT_EQ(received, expected);
     EXPECT_TRUE(fs::is_fifo(dir.path() / "pipe"));

@@ -7,6 +7,7 @@
 namespace corvanta::inspect::testing {
 namespace {
 
+using corvanta::testing::console_text;
 using corvanta::testing::program_command;
 using corvanta::testing::run_command;
 
@@ -20,7 +21,7 @@ TEST_F(InspectTest, HelpListsEveryOptionAndHowTypesAreFound) {
     }
     const ProgramResult version = run_captured(program, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "inspect " CORVANTA_VERSION "\n");
+    EXPECT_EQ(version.output, console_text("inspect " CORVANTA_VERSION "\n"));
 }
 
 TEST_F(InspectTest, WrongCommandLinesAreRefusedWithOneLine) {
@@ -75,7 +76,7 @@ TEST_F(InspectTest, UnreadableFilesAndForcedTypes) {
     photos.insert(photos.end(), 3, 0);
     const ProgramResult tail = inspect_bytes(photos, {"--type", "photos"});
     EXPECT_EQ(tail.status, 0);
-    EXPECT_NE(tail.output.find("\n  3 bytes after the last record\n"), std::string::npos) << tail.output;
+    EXPECT_NE(tail.output.find(console_text("\n  3 bytes after the last record\n")), std::string::npos) << tail.output;
 }
 
 // The built program, as a user runs it (and as CI runs it under valgrind).
@@ -83,7 +84,7 @@ TEST_F(InspectTest, ExecutableSummarisesAndRefuses) {
     write_file(path("cup.trn"), rich_tournament());
     const auto fine = run_command(program_command(CORVANTA_INSPECT_EXE) + " cup.trn", dir_.path());
     EXPECT_EQ(fine.status, 0);
-    EXPECT_EQ(fine.output.substr(0, 28), "TournamentFile, 4733 bytes\nh");
+    EXPECT_TRUE(fine.output.starts_with(console_text("TournamentFile, 4733 bytes\nh"))) << fine.output;
     const auto json = run_command(program_command(CORVANTA_INSPECT_EXE) + " --json cup.trn", dir_.path());
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.output.front(), '{');

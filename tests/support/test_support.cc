@@ -37,6 +37,17 @@ std::string console_text(std::string_view text) {
 #endif
 }
 
+std::string with_directory(std::string text, std::string_view marker, const std::string& directory) {
+    const std::string separated = (std::filesystem::path(directory) / "").string();
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
+        const bool slash = at + marker.size() < text.size() && text[at + marker.size()] == '/';
+        const std::string& by = slash ? separated : directory;
+        text.replace(at, marker.size() + (slash ? 1 : 0), by);
+        at += by.size();
+    }
+    return text;
+}
+
 TempDir::TempDir(const std::filesystem::path& parent) {
     static std::mt19937 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -41,6 +41,11 @@ namespace corvanta::testing {
 // Windows program prints each line end as CR LF, as Windows programs do.
 std::string console_text(std::string_view text);
 
+// `text` with every `marker` (such as "$D") replaced by `directory`; a marker
+// followed by a slash stands for the directory and the system's separator, as a
+// path made from the directory and a name reads ("dir/name", "dir\\name").
+std::string with_directory(std::string text, std::string_view marker, const std::string& directory);
+
 // A fresh directory under `parent` (by default the system's temporary directory),
 // removed with its contents when the object goes away.
 class TempDir {
