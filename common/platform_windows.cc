@@ -186,7 +186,15 @@ int sync_file(int fd) {
 
 int make_one_directory(const std::string& path) {
     if (::CreateDirectoryW(wide(path).c_str(), nullptr)) return 0;
-    return errno_of(::GetLastError());
+    const int error = errno_of(::GetLastError());
+    // Below a parent that is a file, Windows says that the path is not found or
+    // exists: said as POSIX says it.
+    const auto separator = path.find_last_of(path_separators);
+    if ((error == ENOENT || error == EEXIST) && separator != std::string::npos && separator > 0) {
+        const DWORD parent = ::GetFileAttributesW(wide(path.substr(0, separator)).c_str());
+        if (parent != INVALID_FILE_ATTRIBUTES && (parent & FILE_ATTRIBUTE_DIRECTORY) == 0) return ENOTDIR;
+    }
+    return error;
 }
 
 std::string link_target(const std::string& path) { return path; }

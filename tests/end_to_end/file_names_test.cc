@@ -31,7 +31,10 @@ fs::path utf8(const std::string& name) { return fs::path(std::u8string(name.begi
 // without a word.
 void run_photos(const fs::path& dir, const std::vector<std::string>& arguments) {
     std::string command = program_command(CORVANTA_PHOTOS_EXE);
-    for (const std::string& argument : arguments) command += " " + shell_quote(argument);
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += shell_quote(argument);
+    }
     const CommandResult result = run_command(command, dir, StandardError::captured);
     EXPECT_EQ(result.status, 0) << command;
     EXPECT_EQ(result.output + result.errors, "") << command;

@@ -21,7 +21,7 @@ TEST_F(InspectTest, HelpListsEveryOptionAndHowTypesAreFound) {
     }
     const ProgramResult version = run_captured(program, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, console_text("inspect " CORVANTA_VERSION "\n"));
+    EXPECT_EQ(version.output, "inspect " CORVANTA_VERSION "\n");
 }
 
 TEST_F(InspectTest, WrongCommandLinesAreRefusedWithOneLine) {
@@ -76,7 +76,7 @@ TEST_F(InspectTest, UnreadableFilesAndForcedTypes) {
     photos.insert(photos.end(), 3, 0);
     const ProgramResult tail = inspect_bytes(photos, {"--type", "photos"});
     EXPECT_EQ(tail.status, 0);
-    EXPECT_NE(tail.output.find(console_text("\n  3 bytes after the last record\n")), std::string::npos) << tail.output;
+    EXPECT_NE(tail.output.find("\n  3 bytes after the last record\n"), std::string::npos) << tail.output;
 }
 
 // The built program, as a user runs it (and as CI runs it under valgrind).
