@@ -269,6 +269,7 @@ int finish_standard_streams(const Program& program, Console& console, int status
 int program_main(const Program& program, int argc, char** argv) {
     if (!platform::open_standard_descriptors()) return exit_failure;
     platform::ignore_write_signals();
+    platform::plain_line_ends_on_standard_error();
     install_temporary_cleanup();
     Console console(stdout);
     // Without even the reserve nothing can be thrown: report and stop at once.

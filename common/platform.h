@@ -175,6 +175,11 @@ private:
 // is meant for standard output or standard error. False when one cannot be.
 bool open_standard_descriptors();
 
+// Standard error carries its lines with LF line ends, as on every system
+// (Windows would print CR LF in text mode); standard output keeps the line
+// ends of the system, as its programs print them.
+void plain_line_ends_on_standard_error();
+
 // The working directory changed for a run and set back after it.
 class WorkingDirectory {
 public:

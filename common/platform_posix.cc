@@ -261,8 +261,9 @@ void ignore_write_signals() {
 }
 
 BrokenPipeIgnored::BrokenPipeIgnored() {
-    static_assert(sizeof(struct sigaction) <= sizeof previous_);
-    auto* previous = new (previous_) struct sigaction {};
+    using Action = struct sigaction;
+    static_assert(sizeof(Action) <= sizeof previous_);
+    auto* previous = new (previous_) Action{};
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, previous);
@@ -282,6 +283,8 @@ bool open_standard_descriptors() {
     }
     return true;
 }
+
+void plain_line_ends_on_standard_error() {}
 
 WorkingDirectory::~WorkingDirectory() {
     if (start_ < 0) return;

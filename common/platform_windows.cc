@@ -352,6 +352,11 @@ bool open_standard_descriptors() {
     return true;
 }
 
+void plain_line_ends_on_standard_error() {
+    std::fflush(stderr);
+    ::_setmode(::_fileno(stderr), O_BINARY);
+}
+
 WorkingDirectory::~WorkingDirectory() {
     if (changed_) ::SetCurrentDirectoryW(wide(start_path_).c_str());
 }
