@@ -97,10 +97,25 @@ bool has_too_long_name(const std::wstring& path) {
     return false;
 }
 
+// The reason `error` (from making or finding `path`) as POSIX gives it: below
+// a parent that is a file, Windows says that the path is not found or exists,
+// POSIX that the parent is not a directory.
+int posix_reason(const std::wstring& path, int error) {
+    if (error != ENOENT && error != EEXIST) return error;
+    for (auto at = path.find_last_of(L"/\\"); at != std::wstring::npos && at > 0;
+         at = path.find_last_of(L"/\\", at - 1)) {
+        const DWORD attributes = ::GetFileAttributesW(path.substr(0, at).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? error : ENOTDIR;
+    }
+    return error;
+}
+
 int stat_path(const std::string& path, struct stat& info) {
     struct _stat64 wide_info;
     const std::wstring name = wide(path);
-    if (::_wstat64(name.c_str(), &wide_info) != 0) return errno == ENOENT && has_too_long_name(name) ? ENAMETOOLONG : errno;
+    if (::_wstat64(name.c_str(), &wide_info) != 0) {
+        return errno == ENOENT && has_too_long_name(name) ? ENAMETOOLONG : posix_reason(name, errno);
+    }
     info = {};
     info.st_mode = wide_info.st_mode;
     info.st_size = static_cast<decltype(info.st_size)>(wide_info.st_size);
@@ -113,11 +128,17 @@ int stat_path(const std::string& path, struct stat& info) {
 int open_for_reading(const std::string& path) {
     const std::wstring name = wide(path);
     const int fd = ::_wopen(name.c_str(), O_RDONLY | open_flags);
+    if (fd >= 0) return fd;
     // Windows refuses to open a directory as a file, with the error of a file
-    // the user may not read: said as POSIX says it.
-    if (fd < 0 && errno == EACCES) {
+    // the user may not read; a name no Windows file can have (a tab, a '?')
+    // is an invalid argument there. Both said as POSIX says them.
+    if (errno == EACCES) {
         const DWORD attributes = ::GetFileAttributesW(name.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) errno = EISDIR;
+    } else if (errno == EINVAL) {
+        errno = ENOENT;
+    } else {
+        errno = posix_reason(name, errno);
     }
     return fd;
 }
@@ -185,16 +206,9 @@ int sync_file(int fd) {
 }
 
 int make_one_directory(const std::string& path) {
-    if (::CreateDirectoryW(wide(path).c_str(), nullptr)) return 0;
-    const int error = errno_of(::GetLastError());
-    // Below a parent that is a file, Windows says that the path is not found or
-    // exists: said as POSIX says it.
-    const auto separator = path.find_last_of(path_separators);
-    if ((error == ENOENT || error == EEXIST) && separator != std::string::npos && separator > 0) {
-        const DWORD parent = ::GetFileAttributesW(wide(path.substr(0, separator)).c_str());
-        if (parent != INVALID_FILE_ATTRIBUTES && (parent & FILE_ATTRIBUTE_DIRECTORY) == 0) return ENOTDIR;
-    }
-    return error;
+    const std::wstring name = wide(path);
+    if (::CreateDirectoryW(name.c_str(), nullptr)) return 0;
+    return posix_reason(name, errno_of(::GetLastError()));
 }
 
 std::string link_target(const std::string& path) { return path; }

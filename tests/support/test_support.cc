@@ -99,6 +99,18 @@ void write_file(const std::filesystem::path& path, const std::vector<std::uint8_
     write_file(path, std::string_view(reinterpret_cast<const char*>(contents.data()), contents.size()));
 }
 
+void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+        const auto target = to / std::filesystem::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            std::filesystem::create_directories(target);
+        } else {
+            std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+}
+
 std::string test_data(std::string_view relative) {
     return std::string(CORVANTA_TEST_DATA) + "/" + std::string(relative);
 }
@@ -150,6 +162,7 @@ public:
         handle_ = INVALID_HANDLE_VALUE;
     }
     std::string contents() const { return read_text_file(path_); }
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;
@@ -193,7 +206,29 @@ CommandResult run_process(std::wstring command_line, const std::filesystem::path
     return result;
 }
 
-std::wstring widen(const std::string& text) { return std::filesystem::path(text).wstring(); }
+// UTF-8 to UTF-16 (std::filesystem would take the bytes in the C library's
+// code page).
+std::wstring widen(const std::string& text) {
+    if (text.empty()) return {};
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+// The host's path of `path` where Wine runs the program (its shell knows only
+// those), else `path` as it is.
+std::string host_path(const std::filesystem::path& path) {
+    using UnixName = char* (*)(const wchar_t*);
+    const auto unix_name = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (!unix_name) return path.string();
+    char* name = unix_name(path.wstring().c_str());
+    if (!name) return path.string();
+    std::string host = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return host;
+}
 
 // Quotes an argument as Windows programs split their command line.
 std::wstring windows_quote(const std::wstring& argument) {
@@ -221,13 +256,20 @@ CommandResult run_command(const std::string& command, const std::filesystem::pat
     // handle stands for: the shell prints its exit status after a marker at the
     // end of standard output, which also tells that it is done.
     static const std::string marker = "\x1e" "corvanta-status:";
-    const std::string script = "( " + command + " )\nprintf '" + marker + "%d\\n' $?";
+    const std::string script = "{ ( " + command + " )\nprintf '" + marker + "%d\\n' $?; }";
     const auto finished = [](const std::string& output) {
         const auto at = output.rfind(marker);
         return at != std::string::npos && output.back() == '\n';
     };
-    CommandResult result = run_process(windows_quote(widen(sh)) + L" -c " + windows_quote(widen(script)), cwd,
-                                       errors == StandardError::captured, finished);
+    // Standard error goes to a file the shell names: Wine hands a host program
+    // standard output, but not always standard error.
+    CaptureFile errors_file;
+    errors_file.close();
+    const std::string redirected =
+        errors == StandardError::captured ? script + " 2>" + shell_quote(host_path(errors_file.path())) : script;
+    CommandResult result = run_process(windows_quote(widen(sh)) + L" -c " + windows_quote(widen(redirected)), cwd, false,
+                                       finished);
+    if (errors == StandardError::captured) result.errors = errors_file.contents();
     const auto at = result.output.rfind(marker);
     if (at == std::string::npos) return result;
     result.status = std::atoi(result.output.c_str() + at + marker.size());

@@ -73,6 +73,11 @@ std::string read_text_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view contents);
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& contents);
 
+// Copies the folder `from` with everything in it into `to`, which is made when
+// missing (std::filesystem::copy's recursive copy fails in mingw-w64's library
+// under Wine).
+void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Path of a file below tests/data.
 std::string test_data(std::string_view relative);
 
