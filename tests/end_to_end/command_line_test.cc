@@ -243,6 +243,9 @@ class CommandLineRun : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLineRun, PrintsExactlyAndLeavesTheRightFiles) {
     const Case& c = GetParam();
+#ifdef _WIN32
+    if (c.prefix.find("ulimit") != std::string::npos) GTEST_SKIP() << "POSIX only: a file size limit (ulimit -f)";
+#endif
     TempDir dir;
     const CommandResult result = run_case(c, dir.path());
     EXPECT_EQ(result.output, console_text(c.output));

@@ -651,12 +651,11 @@ TEST(CleanScripts, ExamplesAndTheGoldenTournamentDrawOnlyWhatTheyKeepOnPurpose) 
         SCOPED_TRACE(example.folder);
         TempDir out;
         const std::string exe = std::string(example.program) == "enemies" ? CORVANTA_ENEMIES_EXE : CORVANTA_PHOTOS_EXE;
-        const std::string errors = out.file("stderr.txt");
-        const CommandResult result = run_command(program_command(exe) + " " + example.script + " " +
-                                                     shell_quote(out.file("out.bin")) + " 2>" + shell_quote(errors),
-                                                 example.folder);
+        const CommandResult result =
+            run_command(program_command(exe) + " " + example.script + " " + shell_quote(out.file("out.bin")),
+                        example.folder, StandardError::captured);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(read_text_file(errors), example.errors);
+        EXPECT_EQ(result.errors, example.errors);
     }
 }
 
