@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the Linux and the Windows programs on the same projects and compares what
-# they make, byte for byte (SHA-256), and what they print (the Windows programs'
-# CR LF line ends taken as LF):
+# they make, byte for byte (SHA-256), and what they print on standard output (the
+# Windows programs' CR LF line ends taken as LF) and standard error:
 #   cmake/windows/compare-outputs.sh [LINUX_BIN [WINDOWS_BIN]]
 # LINUX_BIN and WINDOWS_BIN default to build/default/bin and build/windows/bin.
 # The projects: the example tournament and photos (with the previews of
@@ -19,25 +19,29 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/corvanta-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # run SYSTEM PROGRAM ARGUMENTS...: the program of that system, from the current
-# directory, standard output into $work/SYSTEM.out (LF line ends).
+# directory, standard output into $work/SYSTEM.out (LF line ends) and standard
+# error into $work/SYSTEM.err.
 run() {
   system=$1 program=$2
   shift 2
   if [ "$system" = linux ]; then
-    "$linux_bin/$program" "$@" >"$work/$system.out"
+    "$linux_bin/$program" "$@" >"$work/$system.out" 2>"$work/$system.err"
   else
-    "$wine_run" "$windows_bin/$program.exe" "$@" | tr -d '\r' >"$work/$system.out"
+    "$wine_run" "$windows_bin/$program.exe" "$@" 2>"$work/$system.err" | tr -d '\r' >"$work/$system.out"
   fi
 }
 
 differences=0
-# same NAME: the files below $work/linux and $work/windows and the two outputs agree.
+# same NAME: the files below $work/linux and $work/windows and what the two
+# printed agree.
 same() {
-  if ! cmp -s "$work/linux.out" "$work/windows.out"; then
-    echo "$1: standard output differs" >&2
-    diff "$work/linux.out" "$work/windows.out" >&2 || true
-    differences=$((differences + 1))
-  fi
+  for stream in out err; do
+    if ! cmp -s "$work/linux.$stream" "$work/windows.$stream"; then
+      echo "$1: standard $stream differs" >&2
+      diff "$work/linux.$stream" "$work/windows.$stream" >&2 || true
+      differences=$((differences + 1))
+    fi
+  done
   (cd "$work/linux" && find . -type f | sort | xargs sha256sum) >"$work/linux.sums"
   (cd "$work/windows" && find . -type f | sort | xargs sha256sum) >"$work/windows.sums"
   if ! cmp -s "$work/linux.sums" "$work/windows.sums"; then
