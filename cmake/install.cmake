@@ -23,6 +23,14 @@ foreach(program enemies photos make-language-file inspect)
   endif()
 endforeach()
 
+if(WIN32)
+  # UTF-8 as the programs' code page (cmake/windows/program.manifest).
+  enable_language(RC)
+  foreach(program ${corvanta_programs})
+    target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/windows/program.rc)
+  endforeach()
+endif()
+
 if(CORVANTA_STATIC_CXX_RUNTIME AND NOT CORVANTA_SANITIZE AND NOT CORVANTA_FUZZ
    AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # The linker leaves out the parts of the C++ runtime a program never calls: the

@@ -1,9 +1,6 @@
 #include "common/cli.h"
 
-#include <fcntl.h>
 #include <getopt.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +9,7 @@
 #include <new>
 
 #include "common/error.h"
+#include "common/platform.h"
 #include "common/run_inputs.h"
 #include "common/temporary_files.h"
 
@@ -123,12 +121,12 @@ std::optional<std::string> parse(const std::vector<OptionSpec>& options, const s
         } else if (code == ':' && optopt == directory_short_name) {
             return "option '-" + std::string(1, directory_short_name) + "' needs a value (" +
                    std::string(directory_option.value_name) + ")";
-        } else if (code == ':') {
+        } else if (code == ':' || (code == '?' && optopt >= long_option_base)) {
+            // A value missing, or one given to an option that takes none (which
+            // some C libraries' getopt_long also report as ':').
             const OptionSpec& option = options[static_cast<std::size_t>(optopt - long_option_base)];
+            if (option.value_name.empty()) return "option '--" + std::string(option.name) + "' takes no value";
             return "option '--" + std::string(option.name) + "' needs a value (" + std::string(option.value_name) + ")";
-        } else if (code == '?' && optopt >= long_option_base) {
-            const OptionSpec& option = options[static_cast<std::size_t>(optopt - long_option_base)];
-            return "option '--" + std::string(option.name) + "' takes no value";
         } else if (code == '?' && optopt == 0) {
             return unknown_long_option(argv[static_cast<std::size_t>(optind - 1)], options);
         } else if (code == '?') {
@@ -144,31 +142,6 @@ std::optional<std::string> parse(const std::vector<OptionSpec>& options, const s
 
 struct UsageError {
     std::string text;
-};
-
-// The working directory changed for a run and set back after it, so that a run
-// in-process leaves its caller where it was.
-class DirectoryChange {
-public:
-    DirectoryChange() = default;
-    DirectoryChange(const DirectoryChange&) = delete;
-    DirectoryChange& operator=(const DirectoryChange&) = delete;
-    ~DirectoryChange() {
-        if (start_ < 0) return;
-        [[maybe_unused]] const int ignored = ::fchdir(start_);
-        ::close(start_);
-    }
-
-    // Changes into `directory`; the problem when it cannot ("" when it could).
-    std::string enter(const std::string& directory) {
-        if (start_ < 0) start_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (::chdir(directory.c_str()) == 0) return {};
-        const int reason = errno;
-        return "cannot change to directory '" + directory + "': " + std::strerror(reason);
-    }
-
-private:
-    int start_ = -1;  // the directory the run started in (-1: not changed, or not known)
 };
 
 int report_usage_error(const Program& program, std::string_view problem, Console& console) {
@@ -193,10 +166,12 @@ int run_parsed(const Program& program, const std::vector<std::string>& args, Con
         console.print(std::string(program.name) + " " CORVANTA_VERSION "\n");
         return exit_ok;
     }
-    DirectoryChange directory;
+    // Changed for the run and set back after it, so that a run in-process leaves
+    // its caller where it was.
+    platform::WorkingDirectory directory;
     for (const std::string& name : command_line.values(directory_option.name)) {
-        if (const std::string problem = directory.enter(name); !problem.empty()) {
-            console.print_error(error_line(program, problem));
+        if (const int reason = directory.enter(name)) {
+            console.print_error(error_line(program, "cannot change to directory '" + name + "': " + std::strerror(reason)));
             return exit_usage;
         }
     }
@@ -273,29 +248,6 @@ void release_memory_reserve() {
     throw std::bad_alloc();
 }
 
-// Descriptors 0, 1 and 2 that the caller left closed are opened on the null
-// device, so that no file the run opens can take their numbers and receive what
-// is meant for standard output or standard error. False when one cannot be.
-bool open_standard_descriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened == fd) continue;
-        if (opened >= 0) ::close(opened);
-        return false;
-    }
-    return true;
-}
-
-// A pipe whose reader has gone and a file grown to the size limit make writes
-// fail with EPIPE and EFBIG instead of ending the program without a word.
-void ignore_write_signals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, nullptr);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
-}
-
 // A failed write to standard output is reported on standard error and fails a
 // run that had succeeded; its files are as the run left them. Standard output
 // is closed here so that an error only the close reports is seen too.
@@ -315,8 +267,9 @@ int finish_standard_streams(const Program& program, Console& console, int status
 }  // namespace
 
 int program_main(const Program& program, int argc, char** argv) {
-    if (!open_standard_descriptors()) return exit_failure;
-    ignore_write_signals();
+    if (!platform::open_standard_descriptors()) return exit_failure;
+    platform::ignore_write_signals();
+    platform::plain_line_ends_on_standard_error();
     install_temporary_cleanup();
     Console console(stdout);
     // Without even the reserve nothing can be thrown: report and stop at once.

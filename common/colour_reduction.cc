@@ -1,6 +1,8 @@
 #include "common/colour_reduction.h"
 
+#ifndef CORVANTA_IMAGEQUANT_STATIC
 #include <dlfcn.h>
+#endif
 #include <libimagequant.h>
 
 #include <algorithm>
@@ -40,6 +42,29 @@ struct Imagequant {
     std::string problem;  // why it could not be loaded ("" when it was)
 };
 
+#ifdef CORVANTA_IMAGEQUANT_STATIC
+// Linked into the program (the Windows build, whose library has no OpenMP and
+// so costs nothing at start-up): its functions are there already.
+Imagequant load_imagequant() {
+    Imagequant liq;
+    liq.attr_create = liq_attr_create;
+    liq.attr_destroy = liq_attr_destroy;
+    liq.set_max_colors = liq_set_max_colors;
+    liq.set_speed = liq_set_speed;
+    liq.set_min_posterization = liq_set_min_posterization;
+    liq.image_create_rgba = liq_image_create_rgba;
+    liq.image_destroy = liq_image_destroy;
+    liq.image_add_fixed_color = liq_image_add_fixed_color;
+    liq.image_quantize = liq_image_quantize;
+    liq.set_dithering_level = liq_set_dithering_level;
+    liq.write_remapped_image = liq_write_remapped_image;
+    liq.get_palette = liq_get_palette;
+    liq.get_remapping_quality = liq_get_remapping_quality;
+    liq.get_quantization_quality = liq_get_quantization_quality;
+    liq.result_destroy = liq_result_destroy;
+    return liq;
+}
+#else
 template <typename Function>
 bool find(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(::dlsym(library, name));
@@ -81,6 +106,7 @@ Imagequant load_imagequant() {
     }
     return liq;
 }
+#endif
 
 const Imagequant& imagequant() {
     // Loaded once; a failure for want of memory (bad_alloc) is tried again next time.

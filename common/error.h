@@ -71,6 +71,12 @@ private:
 
 // printf-style formatting for the programs' own fixed message formats. Texts from
 // scripts are only ever passed as arguments, never as the format.
+// (mingw-w64's printf is C99's, which its own format attribute names: plain
+// printf there means the old system library's, which knows no %zu.)
+#ifdef __MINGW_PRINTF_FORMAT
+std::string format(const char* fmt, ...) __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)));
+#else
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 }  // namespace corvanta

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platform.h"
 #include "common/temporary_files.h"
 
 namespace corvanta {
@@ -54,7 +55,7 @@ private:
 
     std::string directory_;
     std::string kind_;
-    int directory_fd_ = -1;  // DIR or the temporary directory
+    platform::Directory directory_handle_;  // DIR or the temporary directory
     TemporaryDirectory temporary_directory_;  // unused when DIR exists
     std::vector<std::string> names_;
     std::vector<std::unique_ptr<TemporaryFile>> files_;  // for an existing DIR

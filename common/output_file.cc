@@ -1,8 +1,5 @@
 #include "common/output_file.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,33 +14,26 @@
 namespace corvanta {
 namespace {
 
+std::size_t last_separator(const std::string& path) { return path.find_last_of(platform::path_separators); }
+
+// "C:" on Windows.
+bool is_drive(const std::string& path) { return platform::drive_letters && path.size() == 2 && path[1] == ':'; }
+
+}  // namespace
+
 std::string directory_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = last_separator(path);
     if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    // A root ("/", "C:\\") keeps its separator.
+    if (slash == 0 || is_drive(path.substr(0, slash))) return path.substr(0, slash + 1);
     return path.substr(0, slash);
 }
+
+namespace {
 
 [[noreturn]] void fail_write(const std::string& path, int error) {
     fail_with_error("", format("cannot write '%s': %s", path.c_str(), std::strerror(error)));
 }
-
-// While writing into a FIFO whose reader has gone, the write fails with EPIPE and
-// is reported; without this the signal would end the program first.
-class IgnoreBrokenPipe {
-public:
-    IgnoreBrokenPipe() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGPIPE, &ignore, &previous_);
-    }
-    ~IgnoreBrokenPipe() { ::sigaction(SIGPIPE, &previous_, nullptr); }
-    IgnoreBrokenPipe(const IgnoreBrokenPipe&) = delete;
-    IgnoreBrokenPipe& operator=(const IgnoreBrokenPipe&) = delete;
-
-private:
-    struct sigaction previous_ {};
-};
 
 }  // namespace
 
@@ -56,24 +46,29 @@ bool OutputFile::open(const std::string& path) {
         errno = ENOENT;  // as opening "" says
         return false;
     }
-    if (path.back() == '/') {
+    if (last_separator(path) == path.size() - 1) {
         errno = EISDIR;
         return false;
     }
     struct stat target;
-    const bool exists = ::stat(path.c_str(), &target) == 0;
+    const int looked = platform::look_at(path, target);
+    const bool exists = looked == 0;
     // Only a missing file is made; any other reason (a name too long, a parent that
     // is no directory, ...) is known now and need not wait for the rename.
-    if (!exists && errno != ENOENT) return false;
+    if (!exists && looked != ENOENT) {
+        errno = looked;
+        return false;
+    }
     if (exists && S_ISDIR(target.st_mode)) {
         errno = EISDIR;
         return false;
     }
     if (exists && !S_ISREG(target.st_mode)) {
         // A FIFO blocks here until a reader opens it, as any writer to it does.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int fd = platform::open_for_writing(path);
         if (fd < 0) return false;
-        if (::fstat(fd, &target) == 0 && !S_ISREG(target.st_mode)) {
+        platform::FileIdentity opened;
+        if (platform::identify(fd, opened) && !opened.regular) {
             fd_ = fd;
             return true;
         }
@@ -82,44 +77,32 @@ bool OutputFile::open(const std::string& path) {
         ::close(fd);
     }
     // A file the user may not write to is not replaced either.
-    if (exists && ::access(path.c_str(), W_OK) != 0) return false;
+    if (exists && !platform::may_write(path)) return false;
     // A symbolic link keeps pointing at the file: the file it names is replaced.
-    std::string target_path = path;
-    struct stat link;
-    if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target_path = resolved;
-            std::free(resolved);
-        }
+    const std::string target_path = exists ? platform::link_target(path) : path;
+    if (const int error = directory_.open(directory_of(target_path))) {
+        errno = error;
+        return false;
     }
-    const std::string directory = directory_of(target_path);
-    directory_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory_ < 0) return false;
-    target_name_ = target_path.substr(target_path.find_last_of('/') + 1);
+    const auto slash = last_separator(target_path);
+    target_name_ = slash == std::string::npos ? target_path : target_path.substr(slash + 1);
 
     // A new file is readable and writable by its owner, as the umask allows; a
     // replaced one keeps its permissions, owner and group.
-    if (const int error = temporary_.create(directory_, directory, 0666)) {
+    if (const int error = temporary_.create(directory_, 0666)) {
         discard();
         errno = error;
         return false;
     }
-    if (exists) temporary_.keep_owner(target.st_uid, target.st_gid, target.st_mode & 07777);
+    if (exists) temporary_.keep_owner(target);
     return true;
 }
 
 void OutputFile::write_in_place(std::span<const std::uint8_t> bytes) {
-    const IgnoreBrokenPipe ignore_broken_pipe;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            const int error = n < 0 ? errno : ENOSPC;  // no progress: treat as a full disk
-            discard();
-            fail_write(path_, error);
-        }
-        done += static_cast<std::size_t>(n);
+    const platform::BrokenPipeIgnored broken_pipe_ignored;
+    if (const int error = platform::write_all(fd_, bytes)) {
+        discard();
+        fail_write(path_, error);
     }
     const int fd = fd_;
     fd_ = -1;
@@ -128,10 +111,10 @@ void OutputFile::write_in_place(std::span<const std::uint8_t> bytes) {
 
 void OutputFile::commit(std::span<const std::uint8_t> bytes) {
     if (fd_ >= 0) return write_in_place(bytes);
-    if (directory_ < 0) fail_write(path_, EBADF);
+    if (!directory_.is_open()) fail_write(path_, EBADF);
     // The inputs are all read by now; the target is looked at as it is now.
-    struct stat target;
-    if (::fstatat(directory_, target_name_.c_str(), &target, 0) == 0) refuse_input_as_output(path_, target);
+    platform::FileIdentity target;
+    if (directory_.identify(target_name_, target)) refuse_input_as_output(path_, target);
     int error = temporary_.write_and_sync(bytes);
     if (error == 0) error = temporary_.commit(target_name_);
     discard();
@@ -144,10 +127,7 @@ void OutputFile::discard() {
         ::close(fd_);
         fd_ = -1;
     }
-    if (directory_ >= 0) {
-        ::close(directory_);
-        directory_ = -1;
-    }
+    directory_.close();
 }
 
 void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -161,10 +141,12 @@ int make_directory(const std::string& directory) {
     // and one that is not shows as the failure of the next level.
     std::size_t end = 0;
     do {
-        end = directory.find('/', end + 1);
+        end = directory.find_first_of(platform::path_separators, end + 1);
         const std::string path = directory.substr(0, end);
-        if (path.empty() || path.back() == '/' || ::mkdir(path.c_str(), 0777) == 0) continue;
-        const int reason = errno;
+        // An empty name between two separators, and a drive ("C:"), are no level.
+        if (path.empty() || last_separator(path) == path.size() - 1 || is_drive(path)) continue;
+        const int reason = platform::make_one_directory(path);
+        if (reason == 0) continue;
         std::error_code ignored;
         if (reason == EEXIST && (end != std::string::npos || std::filesystem::is_directory(path, ignored))) continue;
         return reason;
@@ -173,7 +155,7 @@ int make_directory(const std::string& directory) {
 }
 
 std::string join_path(const std::string& directory, const std::string& name) {
-    if (directory.empty() || directory.back() == '/') return directory + name;
+    if (directory.empty() || last_separator(directory) == directory.size() - 1) return directory + name;
     return directory + "/" + name;
 }
 

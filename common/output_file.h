@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 
+#include "common/platform.h"
 #include "common/temporary_files.h"
 
 namespace corvanta {
@@ -52,7 +53,7 @@ private:
 
     std::string path_;         // as the user gave it, for messages
     std::string target_name_;  // the name replaced in directory_ (a link's target)
-    int directory_ = -1;       // the directory of the file that is replaced
+    platform::Directory directory_;  // the directory of the file that is replaced
     TemporaryFile temporary_;
     int fd_ = -1;              // a target that is no regular file, written to as it is
 };
@@ -65,6 +66,9 @@ void write_file_atomically(const std::string& path, std::span<const std::uint8_t
 // directory of that name exists already. Returns 0, or the errno value that says
 // why it could not be made.
 int make_directory(const std::string& directory);
+
+// The directory part of `path` ("." when it has none; a root stays one).
+std::string directory_of(const std::string& path);
 
 // `directory` / `name`, with one slash between them.
 std::string join_path(const std::string& directory, const std::string& name);

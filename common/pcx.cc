@@ -1,6 +1,5 @@
 #include "common/pcx.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 
 #include "common/bytes.h"
 #include "common/pcx_format.h"
+#include "common/platform.h"
 #include "common/run_inputs.h"
 #include "common/words.h"
 
@@ -534,7 +534,7 @@ private:
 std::size_t read_at(int fd, std::span<std::uint8_t> out, std::size_t offset) {
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t got = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        const std::ptrdiff_t got = platform::read_at(fd, out.subspan(done), offset + done);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
@@ -602,7 +602,7 @@ PcxResult load_pcx(const std::string& path, Canvas* canvas, Palette* palette, Pc
 PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
                         PcxBufferAllocator allocate) {
     if (canvas) clear_area(*canvas, area);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::open_for_reading(path);
     if (fd < 0) return PcxResult::cannot_open;
     struct Closer {
         int fd;

@@ -1,6 +1,5 @@
 #include "common/picture.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/platform.h"
 #include "common/run_inputs.h"
 
 namespace corvanta {
@@ -252,7 +252,7 @@ PictureLoad load_picture(const std::string& path, Canvas* canvas, Palette* palet
     PictureLoad load;
     std::uint8_t head[sniff_bytes] = {};
     std::size_t got = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::open_for_reading(path);
     if (fd >= 0) {
         note_input(fd, path);
         got = read_fd(fd, head, sniff_bytes);

@@ -145,6 +145,8 @@ std::string picture_with_size(std::string_view name, const std::optional<Picture
 }
 
 std::string first_pixel(const FoundPixels& found, bool with_colour) {
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about one
+    // expression of many + with a conditional operand, when it inlines it.
     std::string text = found.count == 1 ? "(at (" : "(the first at (";
     text += std::to_string(found.x);
     text += ", ";

@@ -9,8 +9,8 @@ namespace corvanta {
 namespace {
 
 struct Input {
-    dev_t device;
-    ino_t inode;
+    std::uint64_t device;
+    std::uint64_t file;
     std::string path;
 };
 
@@ -19,34 +19,34 @@ std::vector<Input>& inputs() {
     return known;
 }
 
-void note(const struct stat& info, const std::string& path) {
+void note(const platform::FileIdentity& info, const std::string& path) {
     // Only regular files can be replaced by an output; a FIFO or device read as an
     // input is written to in place and cannot be lost.
-    if (!S_ISREG(info.st_mode)) return;
+    if (!info.regular) return;
     for (const Input& input : inputs()) {
-        if (input.device == info.st_dev && input.inode == info.st_ino) return;
+        if (input.device == info.device && input.file == info.file) return;
     }
-    inputs().push_back({info.st_dev, info.st_ino, path});
+    inputs().push_back({info.device, info.file, path});
 }
 
 }  // namespace
 
 void note_input(int fd, const std::string& path) {
-    struct stat info;
-    if (::fstat(fd, &info) == 0) note(info, path);
+    platform::FileIdentity info;
+    if (platform::identify(fd, info)) note(info, path);
 }
 
 void note_input(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0) note(info, path);
+    platform::FileIdentity info;
+    if (platform::identify(path, info)) note(info, path);
 }
 
 void forget_inputs() { inputs().clear(); }
 
-void refuse_input_as_output(const std::string& shown, const struct stat& target) {
-    if (!S_ISREG(target.st_mode)) return;
+void refuse_input_as_output(const std::string& shown, const platform::FileIdentity& target) {
+    if (!target.regular) return;
     for (const Input& input : inputs()) {
-        if (input.device != target.st_dev || input.inode != target.st_ino) continue;
+        if (input.device != target.device || input.file != target.file) continue;
         if (input.path == shown) fail_with_error("", format("'%s' is an input of this run; nothing was written", shown.c_str()));
         fail_with_error("", format("'%s' is the input '%s' of this run; nothing was written", shown.c_str(),
                                    input.path.c_str()));

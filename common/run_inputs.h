@@ -3,9 +3,9 @@
 // the file inspected, under whatever name or link the output reaches it.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
+
+#include "common/platform.h"
 
 namespace corvanta {
 
@@ -17,8 +17,8 @@ void note_input(const std::string& path);
 void forget_inputs();
 
 // Throws FatalError "'OUTPUT' is an input of this run; nothing was written"
-// (or "'OUTPUT' is the input 'INPUT' of this run; ..." under another name) when `target` (the file about to be replaced, as fstat or stat
+// (or "'OUTPUT' is the input 'INPUT' of this run; ..." under another name) when `target` (the file about to be replaced, as platform::identify
 // described it) is one of the inputs. `shown` names it as the user gave it.
-void refuse_input_as_output(const std::string& shown, const struct stat& target);
+void refuse_input_as_output(const std::string& shown, const platform::FileIdentity& target);
 
 }  // namespace corvanta

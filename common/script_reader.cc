@@ -1,6 +1,5 @@
 #include "common/script_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #endif
 
 #include "common/error.h"
+#include "common/platform.h"
 #include "common/run_inputs.h"
 
 namespace corvanta {
@@ -101,7 +101,7 @@ ReadScan scan_read(std::string_view rest, std::size_t limit) {
 }  // namespace
 
 bool ScriptReader::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::open_for_reading(path);
     if (fd < 0) return false;
     note_input(fd, path);
     // A directory opens here but is no script.

@@ -1,21 +1,22 @@
 // Files and directories a run writes before it gives them their final names, and
 // their removal when a signal ends the run.
 //
-// A TemporaryFile is unnamed where the file system allows it (O_TMPFILE): it has
-// no name until it is committed, so even SIGKILL leaves nothing behind. Elsewhere
-// it has a name ".tmp-XXXXXX" beside its final place, registered until it is
-// committed or removed; so is the short-lived name an unnamed file gets just
-// before it is renamed into place, and a temporary directory. When SIGINT,
-// SIGTERM or SIGHUP ends a program, its handler removes every registered name
-// (a directory with the files in it) and then ends the program by the signal as
-// it would have ended without the handler.
+// A TemporaryFile is unnamed where the file system allows it (Linux's O_TMPFILE):
+// it has no name until it is committed, so even SIGKILL leaves nothing behind.
+// Elsewhere (and on Windows) it has a name ".tmp-XXXXXX" beside its final place,
+// registered until it is committed or removed; so is the short-lived name an
+// unnamed file gets just before it is renamed into place, and a temporary
+// directory. When SIGINT, SIGTERM or SIGHUP (Windows: Ctrl+C, Ctrl+Break, the
+// console closed) ends a program, its handler removes every registered name (a
+// directory with the files in it) and then ends the program as it would have
+// ended without the handler.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "common/platform.h"
 
 namespace corvanta {
 
@@ -52,15 +53,14 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() { discard(); }
 
-    // Creates the file in the directory open as `directory` (which the object
-    // does not own and which must stay open until commit), whose path is
-    // `directory_path`, with the permission bits `mode`. Returns 0 or the errno
-    // value that says why it could not be made.
-    int create(int directory, const std::string& directory_path, mode_t mode);
+    // Creates the file in `directory` (which the object does not own and which
+    // must stay open until commit) with the permission bits `mode`. Returns 0 or
+    // the errno value that says why it could not be made.
+    int create(const platform::Directory& directory, platform::mode_type mode);
 
-    // Gives the file the owner and group `uid` and `gid` where the process may;
-    // then sets `mode` (a change of owner can clear set-user-ID bits).
-    void keep_owner(uid_t uid, gid_t gid, mode_t mode);
+    // Gives the file the owner, group and permissions of `original` where the
+    // process may.
+    void keep_owner(const struct stat& original);
 
     // Writes all of `bytes`, then flushes the file to disk. Returns 0 or errno.
     int write_and_sync(std::span<const std::uint8_t> bytes);
@@ -84,8 +84,7 @@ private:
     int name_it();
 
     int fd_ = -1;
-    int directory_ = -1;
-    std::string directory_path_;
+    const platform::Directory* directory_ = nullptr;
     std::string name_;  // empty while unnamed
     TemporaryName held_;
 };

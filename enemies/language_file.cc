@@ -9,6 +9,7 @@
 
 #include "common/bytes.h"
 #include "common/error.h"
+#include "common/platform.h"
 #include "common/run_inputs.h"
 #include "enemies/messages.h"
 #include "enemies/pilot_record.h"
@@ -54,7 +55,7 @@ int LanguageFile::slot_of(int n) const {
 }
 
 void LanguageFile::open() {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path_.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(platform::open_stream_for_reading(path_));
     // A directory opens here but cannot be read: it is no language file either.
     struct stat info;
     if (file && ::fstat(::fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {

@@ -9,6 +9,7 @@
 
 #include "common/cli.h"
 #include "common/error.h"
+#include "common/platform.h"
 #include "common/run_inputs.h"
 #include "inspect/decompile.h"
 #include "inspect/pictures.h"
@@ -115,7 +116,7 @@ struct FileCloser {
 };
 
 std::vector<std::uint8_t> read_input(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(platform::open_stream_for_reading(path));
     if (!file) file_error(format("cannot read '%s': %s", path.c_str(), std::strerror(errno)));
     note_input(::fileno(file.get()), path);
     std::vector<std::uint8_t> bytes;

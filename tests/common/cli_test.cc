@@ -187,7 +187,7 @@ TEST(Cli, DirectoryOptionRunsTheProgramInThatDirectory) {
         {{"-C", a, "x"}, {exit_ok, a + " [x]\n", ""}},
         {{"x", "-C" + a}, {exit_ok, a + " [x]\n", ""}},
         {{"--directory=" + a, "x"}, {exit_ok, a + " [x]\n", ""}},
-        {{"-C", a, "x", "-C", "b"}, {exit_ok, a + "/b [x]\n", ""}},
+        {{"-C", a, "x", "-C", "b"}, {exit_ok, (base / "a" / "b").string() + " [x]\n", ""}},
         {{"-C", a, "fail"}, {exit_failure, a + " [fail]\nfailed\n", ""}},
         {{"-C", missing, "x"},
          {exit_usage, "", "tool: error: cannot change to directory '" + missing + "': No such file or directory\n"}},

@@ -1,13 +1,17 @@
 #include "common/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -51,11 +55,13 @@ std::string write_errors(const std::function<void()>& write) {
     return result.errors;
 }
 
+#ifndef _WIN32
 mode_t mode_of(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
 }
+#endif
 
 const Bytes old_contents = {'o', 'l', 'd', '\n'};
 const Bytes new_contents = {'n', 'e', 'w', 0, 1, 2, 3};
@@ -96,7 +102,7 @@ TEST(OutputFile, ExistingFileIsReplacedOnlyOnCommit) {
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"});
 
     // A shorter image replaces a longer file whole: nothing of the old one remains.
-    write_file_atomically(path, new_contents);
+    EXPECT_EQ(write_errors([&] { write_file_atomically(path, new_contents); }), "");
     EXPECT_EQ(read_file(path), new_contents);
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"});
 }
@@ -145,6 +151,7 @@ TEST(OutputFile, FailedRenameIsReportedAndLeavesNoTemporaryFile) {
     EXPECT_EQ(read_file(dir.file("out.bin/inside")), old_contents);
 }
 
+#ifndef _WIN32
 // In a child process limited to 1000-byte files (with SIGXFSZ ignored, so that the
 // write fails with EFBIG instead of killing it), commits a larger image to
 // `path` from `cwd` and sends back the error line.
@@ -179,8 +186,12 @@ std::string commit_under_file_size_limit(const std::string& cwd, const std::stri
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) message += " (child did not exit normally)";
     return message;
 }
+#endif
 
 TEST(OutputFile, FailedWriteNamesTheFileAsGivenAndKeepsTheOldOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: a file size limit (setrlimit) in a child process (fork)";
+#else
     TempDir dir;
     fs::create_directory(dir.file("sub"));
     write_file(dir.file("sub/out.bin"), old_contents);
@@ -195,9 +206,13 @@ TEST(OutputFile, FailedWriteNamesTheFileAsGivenAndKeepsTheOldOne) {
     EXPECT_EQ(commit_under_file_size_limit(dir.path().string(), "new.bin", 1000), "no error");
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"sub", "new.bin"}));
     EXPECT_EQ(read_file(dir.file("new.bin")), Bytes(1000, 'n'));
+#endif
 }
 
 TEST(OutputFile, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: permission bits and the umask";
+#else
     TempDir dir;
     for (const mode_t mode : {0600, 0640, 0755, 0444}) {
         SCOPED_TRACE(mode);
@@ -216,10 +231,14 @@ TEST(OutputFile, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
         ::umask(previous);
         EXPECT_EQ(mode_of(path), 0666 & ~mask);
     }
+#endif
 }
 
 // A link to the output keeps pointing at it: the file it names gets the new bytes.
 TEST(OutputFile, SymbolicLinkKeepsPointingAtTheReplacedFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: symbolic links need rights ordinary Windows users lack";
+#else
     TempDir dir;
     fs::create_directory(dir.path() / "real");
     write_file(dir.path() / "real" / "out.bin", std::string("old"));
@@ -229,6 +248,7 @@ TEST(OutputFile, SymbolicLinkKeepsPointingAtTheReplacedFile) {
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.bin"));
     EXPECT_EQ(read_file(dir.path() / "real" / "out.bin"), bytes);
     EXPECT_EQ(entries(dir.path() / "real"), std::set<std::string>{"out.bin"});
+#endif
 }
 
 // A name of 255 bytes, the most a directory entry takes, is a legal target: the
@@ -251,6 +271,9 @@ TEST(OutputFile, LongestNameWorks) {
 // A FIFO is written into, never replaced: the reader gets the image, and the FIFO
 // stays where it was with nothing beside it.
 TEST(OutputFile, FifoIsWrittenInPlace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: FIFOs";
+#else
     TempDir dir;
     const std::string path = dir.file("pipe");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -275,11 +298,15 @@ TEST(OutputFile, FifoIsWrittenInPlace) {
     leaving_reader.join();
     EXPECT_EQ(write_errors([&] { file.commit(image); }), "tool: error: cannot write '" + path + "': Broken pipe\n");
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"pipe"});
+#endif
 }
 
 // A device is written into, never replaced. The node is made here, with the null
 // device's numbers, which needs root; elsewhere the case is skipped.
 TEST(OutputFile, CharacterDeviceIsWrittenInPlace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: device nodes";
+#else
     TempDir dir;
     const std::string path = dir.file("null");
     const dev_t null_device = makedev(1, 3);
@@ -301,7 +328,30 @@ TEST(OutputFile, CharacterDeviceIsWrittenInPlace) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_EQ(st.st_rdev, null_device);
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"null"});
+#endif
 }
+
+#ifdef _WIN32
+// A target another program holds open without letting others delete it cannot
+// be replaced on Windows: the commit reports it, the file keeps its bytes, and
+// no temporary file is left. Once it is closed the commit works.
+TEST(OutputFile, TargetOpenInAnotherProgramIsAnErrorAndKeepsItsBytes) {
+    TempDir dir;
+    const std::string path = dir.file("out.bin");
+    write_file(path, old_contents);
+    const HANDLE held = ::CreateFileW(fs::path(path).wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string errors = write_errors([&] { write_file_atomically(path, new_contents); });
+    ::CloseHandle(held);
+    EXPECT_EQ(errors, "tool: error: cannot write '" + path + "': " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(read_file(path), old_contents);
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"out.bin"});
+
+    write_file_atomically(path, new_contents);
+    EXPECT_EQ(read_file(path), new_contents);
+}
+#endif
 
 }  // namespace
 }  // namespace corvanta

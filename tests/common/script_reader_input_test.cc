@@ -47,6 +47,9 @@ TEST(ScriptReaderInput, ReadsAFileOfKnownSizeWhole) {
 }
 
 TEST(ScriptReaderInput, ReadsAPipeOfUnknownSizeWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: FIFOs";
+#else
     testing::TempDir dir;
     const std::string path = dir.file("script.fifo");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -57,6 +60,7 @@ TEST(ScriptReaderInput, ReadsAPipeOfUnknownSizeWhole) {
     writer.join();
     ASSERT_TRUE(opened);
     expect_read_whole(reader, script);
+#endif
 }
 
 }  // namespace

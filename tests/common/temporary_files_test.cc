@@ -1,11 +1,13 @@
 #include "common/temporary_files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <set>
@@ -38,12 +40,16 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
 TEST(TemporaryFile, CommitReplacesTheNameAndDiscardLeavesNothing) {
     TempDir dir;
     write_file(dir.path() / "elsewhere", "kept");
+#ifdef _WIN32
+    write_file(dir.path() / "out", "old");  // ordinary users make no symbolic links there
+#else
     fs::create_symlink("elsewhere", dir.path() / "out");
-    const int directory = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(directory, 0);
+#endif
+    platform::Directory directory;
+    ASSERT_EQ(directory.open(dir.path().string()), 0);
     {
         TemporaryFile file;
-        ASSERT_EQ(file.create(directory, dir.path().string(), 0644), 0);
+        ASSERT_EQ(file.create(directory, 0644), 0);
         ASSERT_EQ(file.write_and_sync(bytes_of("new")), 0);
         ASSERT_EQ(file.commit("out"), 0);
     }
@@ -52,18 +58,20 @@ TEST(TemporaryFile, CommitReplacesTheNameAndDiscardLeavesNothing) {
     EXPECT_EQ(read_text_file(dir.path() / "elsewhere"), "kept");
     {
         TemporaryFile file;
-        ASSERT_EQ(file.create(directory, dir.path().string(), 0644), 0);
+        ASSERT_EQ(file.create(directory, 0644), 0);
         ASSERT_EQ(file.write_and_sync(bytes_of("dropped")), 0);
         ASSERT_EQ(file.set_aside(), 0);  // named now
     }
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"elsewhere", "out"}));
-    ::close(directory);
 }
 
 // The signal handler in a child process: held names (a file, and a directory
 // with files in it) are removed, and the child ends by the signal. A signal
 // ignored at start stays ignored and removes nothing.
 TEST(TemporaryCleanup, SignalsRemoveHeldNamesAndEndTheProgramBySignal) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: signals in a child process (fork)";
+#else
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         for (const bool ignored : {false, true}) {
             SCOPED_TRACE(std::to_string(signal_number) + (ignored ? " ignored at start" : ""));
@@ -94,6 +102,7 @@ TEST(TemporaryCleanup, SignalsRemoveHeldNamesAndEndTheProgramBySignal) {
             }
         }
     }
+#endif
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_P(FailingRun, PrintsTheMessageAndLeavesNoFile) {
     const auto before = directory_entries(dir.path());
     const CommandResult result = run_case(c, dir);
     EXPECT_EQ(c.status, result.status);
-    EXPECT_EQ(c.expected, result.output);
+    EXPECT_EQ(console_text(c.expected), result.output);
     auto after = directory_entries(dir.path());
     after.erase("script.txt");
     EXPECT_EQ(before, after) << "a failed run must leave no new or temporary file";
@@ -244,7 +244,7 @@ void PrintTo(const SurvivedCase& c, std::ostream* out) { *out << c.name; }
 void expect_decompiles(const TempDir& dir, const std::string& file) {
     const CommandResult result =
         run_command(program_command(CORVANTA_INSPECT_EXE) + " --decompile project " + shell_quote(file), dir.path());
-    EXPECT_EQ("rebuild: identical\n", result.output);
+    EXPECT_EQ(console_text("rebuild: identical\n"), result.output);
     EXPECT_EQ(0, result.status);
 }
 
@@ -258,7 +258,7 @@ TEST_P(SurvivedRun, CompilesWithoutCrashing) {
     const std::string exe = std::string(c.program) == "enemies" ? CORVANTA_ENEMIES_EXE : CORVANTA_PHOTOS_EXE;
     const CommandResult result = run_command(program_command(exe) + " script.txt out.bin", dir.path());
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ(c.expected, result.output);
+    EXPECT_EQ(console_text(c.expected), result.output);
     EXPECT_TRUE(fs::exists(dir.path() / "out.bin"));
     expect_decompiles(dir, "out.bin");
 }

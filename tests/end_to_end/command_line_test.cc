@@ -5,7 +5,9 @@
 // neither created nor, when it existed, changed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/sysmacros.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,11 +48,8 @@ std::set<std::string> directory_entries(const fs::path& dir) {
 }
 
 // "$D" in expected texts stands for the run's working directory.
-std::string with_directory(std::string text, const std::string& directory) {
-    for (auto at = text.find("$D"); at != std::string::npos; at = text.find("$D", at + directory.size())) {
-        text.replace(at, 2, directory);
-    }
-    return text;
+std::string with_directory(const std::string& text, const std::string& directory) {
+    return corvanta::testing::with_directory(text, "$D", directory);
 }
 
 struct Case {
@@ -246,9 +245,12 @@ class CommandLineRun : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLineRun, PrintsExactlyAndLeavesTheRightFiles) {
     const Case& c = GetParam();
+#ifdef _WIN32
+    if (c.prefix.find("ulimit") != std::string::npos) GTEST_SKIP() << "POSIX only: a file size limit (ulimit -f)";
+#endif
     TempDir dir;
     const CommandResult result = run_case(c, dir.path());
-    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.output, console_text(c.output));
     EXPECT_EQ(result.errors, with_directory(c.errors, fs::canonical(dir.path()).string()));
     EXPECT_EQ(result.status, c.status);
     if (!c.target.empty()) {
@@ -293,18 +295,19 @@ TEST(CommandLine, HelpListsEveryOption) {
                                                  StandardError::captured);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.errors, "");
-        ASSERT_EQ(result.output.rfind(expected.usage + "Options:\n", 0), 0u) << result.output;
+        ASSERT_EQ(result.output.rfind(console_text(expected.usage + "Options:\n"), 0), 0u) << result.output;
         for (const std::string& option : expected.options) {
-            const auto at = result.output.find("\n  " + option + " ");
+            const auto at = result.output.find(console_text("\n") + "  " + option + " ");
             ASSERT_NE(at, std::string::npos) << option;
             // One line: the option, blanks, its description, the line end.
-            const std::string line = result.output.substr(at + 1, result.output.find('\n', at + 1) - at - 1);
+            const auto start = result.output.find('\n', at) + 1;
+            const std::string line = result.output.substr(start, result.output.find(console_text("\n"), start) - start);
             EXPECT_GT(line.size(), option.size() + 4) << line;
             EXPECT_LE(line.size(), 80u) << line;
         }
         const CommandResult version = run_command(
             program_command(program_path(expected.program)) + " --version", dir.path(), StandardError::captured);
-        EXPECT_EQ(version.output, std::string(expected.program) + " " CORVANTA_VERSION "\n");
+        EXPECT_EQ(version.output, console_text(std::string(expected.program) + " " CORVANTA_VERSION "\n"));
         const CommandResult keywords = run_command(
             program_command(program_path(expected.program)) + " --keywords", dir.path(), StandardError::captured);
         EXPECT_EQ(keywords.status, 0);
@@ -317,6 +320,9 @@ TEST(CommandLine, HelpListsEveryOption) {
 // An output that exists and is no regular file is written into as it stands:
 // a FIFO passes the file on, a device node stays the node it was.
 TEST(CommandLine, SpecialFilesAreWrittenIntoNeverReplaced) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: FIFOs and device nodes";
+#else
     TempDir dir;
     write_file(dir.path() / "s.txt", one_enemy);
     write_language_file(dir.path() / "english.dat");
@@ -332,7 +338,7 @@ TEST(CommandLine, SpecialFilesAreWrittenIntoNeverReplaced) {
         run_command(program_command(CORVANTA_ENEMIES_EXE) + " s.txt pipe", dir.path(), StandardError::captured);
     reader.join();
     EXPECT_EQ(piped.status, 0);
-    EXPECT_EQ(piped.output, ace_line);
+    EXPECT_EQ(piped.output, console_text(ace_line));
     EXPECT_EQ(piped.errors, "");
     EXPECT_EQ(received, expected);
     EXPECT_TRUE(fs::is_fifo(dir.path() / "pipe"));
@@ -353,6 +359,7 @@ TEST(CommandLine, SpecialFilesAreWrittenIntoNeverReplaced) {
     }
     EXPECT_EQ(directory_entries(dir.path()),
               (std::set<std::string>{"s.txt", "p.txt", "english.dat", "regular.trn", "pipe", "null"}));
+#endif
 }
 
 // The longest legal file name (255 bytes) works as an output.
@@ -386,6 +393,9 @@ TEST(CommandLine, PreviewFolderWithParents) {
 // one of its program's out-of-memory messages, the line on standard error and
 // status 1, leaving no file behind. Never an abort.
 TEST(CommandLine, RunningOutOfMemoryIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: address-space limits (setrlimit)";
+#else
 #ifdef CORVANTA_SANITIZED
     GTEST_SKIP() << "the sanitizers need more address space than any limit here";
 #endif
@@ -444,6 +454,7 @@ TEST(CommandLine, RunningOutOfMemoryIsReported) {
         }
         EXPECT_GT(reported, 0) << "no limit made the run fail";
     }
+#endif
 }
 
 }  // namespace

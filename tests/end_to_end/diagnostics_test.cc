@@ -147,12 +147,8 @@ Outcome run(const std::string& program, const fs::path& dir, const std::string& 
 }
 
 // "$CWD" in an expected text stands for the directory the program runs in.
-std::string with_directory(std::string text, const fs::path& dir) {
-    const std::string real = fs::canonical(dir).string();
-    for (auto at = text.find("$CWD"); at != std::string::npos; at = text.find("$CWD", at + real.size())) {
-        text.replace(at, 4, real);
-    }
-    return text;
+std::string with_directory(const std::string& text, const fs::path& dir) {
+    return corvanta::testing::with_directory(text, "$CWD", fs::canonical(dir).string());
 }
 
 struct Case {
@@ -575,7 +571,7 @@ TEST_P(Diagnostic, SaysWhatIsWrongAndLeavesOutputAndFileAsTheyWere) {
     if (c.setup) c.setup(dir.path());
     const Outcome outcome = run(c.program, dir.path(), c.script);
     EXPECT_EQ(outcome.errors, with_directory(c.errors, dir.path()));
-    EXPECT_EQ(outcome.output, c.output);
+    EXPECT_EQ(outcome.output, console_text(c.output));
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.file_written, c.status == 0);
     if (!c.same_file_as.empty()) {
@@ -602,7 +598,7 @@ TEST_P(Diagnostic, FailsUnderStrict) {
     EXPECT_FALSE(outcome.file_written);
     // The classic output stays as it is; the diagnostics come first, then (for a
     // run that would have succeeded) the line saying why nothing was written.
-    EXPECT_EQ(outcome.output, c.output);
+    EXPECT_EQ(outcome.output, console_text(c.output));
     const std::string diagnostics = with_directory(c.errors, dir.path());
     EXPECT_EQ(outcome.errors.substr(0, diagnostics.size()), diagnostics);
     if (c.status == 0) {
@@ -655,12 +651,11 @@ TEST(CleanScripts, ExamplesAndTheGoldenTournamentDrawOnlyWhatTheyKeepOnPurpose) 
         SCOPED_TRACE(example.folder);
         TempDir out;
         const std::string exe = std::string(example.program) == "enemies" ? CORVANTA_ENEMIES_EXE : CORVANTA_PHOTOS_EXE;
-        const std::string errors = out.file("stderr.txt");
-        const CommandResult result = run_command(program_command(exe) + " " + example.script + " " +
-                                                     shell_quote(out.file("out.bin")) + " 2>" + shell_quote(errors),
-                                                 example.folder);
+        const CommandResult result =
+            run_command(program_command(exe) + " " + example.script + " " + shell_quote(out.file("out.bin")),
+                        example.folder, StandardError::captured);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(read_text_file(errors), example.errors);
+        EXPECT_EQ(result.errors, example.errors);
     }
 }
 

@@ -4,14 +4,16 @@
 // inputs, and a replaced file owned by someone else. Every case makes its own
 // files in a temporary directory and checks the message, the exit status and
 // the files left.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <chrono>
@@ -28,6 +30,10 @@
 
 namespace corvanta::testing {
 namespace {
+
+// Every case here runs the programs in a child process set up with POSIX calls
+// (closed descriptors, limits, signals); on Windows each is reported as skipped.
+#ifndef _WIN32
 
 namespace fs = std::filesystem;
 
@@ -172,8 +178,13 @@ std::vector<std::uint8_t> reference_output(const std::vector<std::string>& argv,
 
 const std::string old_output = "an older output file";
 
+#endif  // _WIN32
+
 // Descriptors 1 or 2 closed: nothing meant for them reaches the output file.
 TEST(StandardDescriptors, ClosedOnesNeverReceiveTheRunsTexts) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: closed descriptors in a child process (fork)";
+#else
     const std::vector<std::string> argv = {"enemies", "t.txt", "out.trn", "stray"};  // a warning on stderr
     const auto expected = reference_output(argv, "out.trn");
     for (const bool close_output : {true, false}) {
@@ -188,11 +199,15 @@ TEST(StandardDescriptors, ClosedOnesNeverReceiveTheRunsTexts) {
         EXPECT_EQ(read_file(dir.path() / "out.trn"), expected);
         EXPECT_TRUE(leftovers(dir.path()).empty());
     }
+#endif
 }
 
 // A reader that went away: the compile's output is committed, one line says that
 // standard output failed, and the status is 1.
 TEST(StandardDescriptors, BrokenPipeCommitsTheOutputAndFailsTheRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: SIGPIPE and pipes set up with fork";
+#else
     const std::vector<std::string> argv = {"enemies", "t.txt", "out.trn"};
     const auto expected = reference_output(argv, "out.trn");
     TempDir dir;
@@ -204,10 +219,14 @@ TEST(StandardDescriptors, BrokenPipeCommitsTheOutputAndFailsTheRun) {
     EXPECT_EQ(result.errors, "enemies: error: cannot write standard output: Broken pipe\n");
     EXPECT_EQ(read_file(dir.path() / "out.trn"), expected);
     EXPECT_TRUE(leftovers(dir.path()).empty());
+#endif
 }
 
 // Standard output that cannot grow (a full device): every program's texts.
 TEST(StandardDescriptors, WriteErrorsOnStandardOutputFailTheRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: a full device (/dev/full) and file size limits";
+#else
     const std::vector<std::vector<std::string>> runs = {
         {"inspect", "--json", "out.trn"}, {"inspect", "out.trn"},  {"inspect", "--help"},
         {"enemies", "--keywords"},        {"photos", "--keywords"}, {"enemies", "t.txt", "again.trn"},
@@ -234,10 +253,14 @@ TEST(StandardDescriptors, WriteErrorsOnStandardOutputFailTheRun) {
     const Outcome result = run({"enemies", "t.txt", "warned.trn", "stray"}, dir.path(), setup);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(read_file(dir.path() / "warned.trn"), read_file(dir.path() / "out.trn"));
+#endif
 }
 
 // A file size limit: a message, status 1, the old file as it was, nothing left.
 TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: file size limits (setrlimit)";
+#else
     struct Case {
         std::vector<std::string> argv;
         std::string target;  // given an old content first ("" for none)
@@ -273,6 +296,7 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
         EXPECT_FALSE(fs::exists(dir.path() / "pictures"));
         EXPECT_TRUE(leftovers(dir.path()).empty());
     }
+#endif
 }
 
 // Signals at many moments of a large run: whatever the moment, no temporary
@@ -280,6 +304,9 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
 // ones or the whole new ones. SIGKILL cannot be caught: it is sent to runs
 // without previews, whose one output file is unnamed until its commit.
 TEST(Signals, LeaveNothingBehindAtAnyMoment) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: signals (kill)";
+#else
     constexpr int photos = 120;
     const std::vector<std::string> with_previews = {"photos", "p.txt", "out.dat", "--preview", "previews"};
     const auto expected = reference_output(with_previews, "out.dat", photos);
@@ -317,11 +344,15 @@ TEST(Signals, LeaveNothingBehindAtAnyMoment) {
             EXPECT_TRUE(fs::is_empty(dir.path() / "previews"));
         }
     }
+#endif
 }
 
 // An output that is one of the run's inputs, under its own name, another name
 // or a link: one line, status 1, the input as it was.
 TEST(InputsAsOutputs, AreRefusedAndKept) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: runs set up with fork, and symbolic links";
+#else
     struct Case {
         std::vector<std::string> argv;
         std::string input;  // the file that must stay as it was
@@ -360,11 +391,15 @@ TEST(InputsAsOutputs, AreRefusedAndKept) {
         EXPECT_EQ(read_file(dir.path() / c.input), before);
         EXPECT_TRUE(leftovers(dir.path()).empty());
     }
+#endif
 }
 
 // Run as root, a replaced file keeps its owner, group and mode: the output file
 // and a file of a set.
 TEST(Ownership, ReplacedFileKeepsOwnerGroupAndMode) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: owners and groups (chown)";
+#else
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
     TempDir dir;
     make_project(dir.path());
@@ -387,12 +422,16 @@ TEST(Ownership, ReplacedFileKeepsOwnerGroupAndMode) {
         EXPECT_EQ(info.st_mode & 07777, 0640u);
         EXPECT_NE(read_text_file(target), old_output);
     }
+#endif
 }
 
 // What a set's directory may hold under the names the set writes: a link (to a
 // file outside, which must stay as it was), a FIFO (no hang) or a directory.
 // Each is an error naming it, status 1, and none of the set is written.
 TEST(FileSets, NeverWriteThroughLinksOrIntoSpecialFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: symbolic links and FIFOs";
+#else
     struct Case {
         std::vector<std::string> argv;  // the set goes into "set"
         std::string name;               // the entry made in "set"
@@ -436,11 +475,15 @@ TEST(FileSets, NeverWriteThroughLinksOrIntoSpecialFiles) {
             EXPECT_TRUE(leftovers(dir.path()).empty());
         }
     }
+#endif
 }
 
 // --decompile writes only into a new or empty directory; --force replaces the
 // project's own files, says which, and keeps every other file.
 TEST(FileSets, DecompileRefusesAProjectUnlessForced) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: runs set up with fork";
+#else
     TempDir dir;
     make_project(dir.path());
     ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
@@ -471,11 +514,15 @@ TEST(FileSets, DecompileRefusesAProjectUnlessForced) {
     EXPECT_EQ(over_input.errors, "inspect: error: 'd/tournament.txt' is an input of this run; nothing was written\n");
     EXPECT_EQ(read_file(dir.path() / "d" / "tournament.txt"), before);
     EXPECT_TRUE(leftovers(dir.path()).empty());
+#endif
 }
 
 // A set that fails part way leaves none of its files: a new DIR does not appear,
 // an existing one gets no new file, and the PhotoFile is not written either.
 TEST(FileSets, AreAllOrNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: runs set up with fork";
+#else
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "existing directory" : "new directory");
         TempDir dir;
@@ -493,10 +540,14 @@ TEST(FileSets, AreAllOrNothing) {
         EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
         EXPECT_TRUE(leftovers(dir.path()).empty());
     }
+#endif
 }
 
 // Every program runs with a 256 KB stack.
 TEST(Stack, ProgramsRunWithASmallStack) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: stack size limits (setrlimit)";
+#else
     TempDir dir;
     make_project(dir.path());
     Conditions setup;
@@ -516,12 +567,16 @@ TEST(Stack, ProgramsRunWithASmallStack) {
         const Outcome result = run(argv, dir.path(), setup);
         EXPECT_EQ(result.status, 0) << result.errors;
     }
+#endif
 }
 
 // Address-space limits from the lowest a program starts under up to one that
 // lets the run complete: every run ends with a message (out of memory) or
 // succeeds, never by a signal, and leaves no temporary file.
 TEST(AddressSpaceLimits, SetWritersFailWithAMessageNeverASignal) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: address-space limits (setrlimit)";
+#else
 #ifdef CORVANTA_SANITIZED
     GTEST_SKIP() << "the sanitizers need more address space than any limit here";
 #endif
@@ -573,6 +628,7 @@ TEST(AddressSpaceLimits, SetWritersFailWithAMessageNeverASignal) {
         }
         EXPECT_GT(reported, 0) << "no limit made the run fail";
     }
+#endif
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ fs::path photo_project(const fs::path& dir) {
 // pictures of each language, compile to the same bytes from indexed PNG pictures.
 TEST(PngPictures, IndexedConversionsCompileToTheSameBytes) {
     TempDir dir;
-    fs::copy(fs::path(CORVANTA_EXAMPLES) / "tournament", dir.path() / "tournament", fs::copy_options::recursive);
-    fs::copy(fs::path(CORVANTA_EXAMPLES) / "photos", dir.path() / "photos", fs::copy_options::recursive);
+    copy_tree(fs::path(CORVANTA_EXAMPLES) / "tournament", dir.path() / "tournament");
+    copy_tree(fs::path(CORVANTA_EXAMPLES) / "photos", dir.path() / "photos");
     fs::create_directory(dir.path() / "photos" / "data");
     std::string photo_lines = "PHOTO PATH=data/\n";
     std::string tournament_lines;
@@ -127,7 +127,7 @@ TEST(PngPictures, IndexedConversionsCompileToTheSameBytes) {
 // dithering other bytes, again the same every time.
 TEST(PngPictures, TrueColourCompilesToTheSameBytesEverywhere) {
     TempDir dir;
-    fs::copy(fs::path(CORVANTA_EXAMPLES) / "tournament", dir.path(), fs::copy_options::recursive);
+    copy_tree(fs::path(CORVANTA_EXAMPLES) / "tournament", dir.path());
     write_file(dir.path() / "portrait.png", gradient_portrait_png());
     write_file(dir.path() / "photos.txt", std::string("PHOTO NUMBER=0\nSEX=FEMALE\nFILENAME=portrait.png\n"));
     const char* titles[] = {"title_english", "title_german", "title_french"};

@@ -8,6 +8,7 @@
 namespace corvanta::enemies::testing {
 namespace {
 
+using corvanta::testing::console_text;
 using corvanta::testing::program_command;
 using corvanta::testing::read_file;
 using corvanta::testing::read_text_file;
@@ -29,7 +30,7 @@ TEST(EndToEndTest, GoldenTournament) {
     const std::string folder = test_data("enemies/golden");
     const auto result = run_command(enemies_command("tournament.txt", out.file("golden.trn")), folder);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, read_text_file(folder + "/expected.out"));
+    EXPECT_EQ(result.output, console_text(read_text_file(folder + "/expected.out")));
     const auto bytes = read_file(out.file("golden.trn"));
 
     const auto file = decode_or_fail(bytes);
@@ -94,11 +95,11 @@ TEST(EndToEndTest, ExampleProjectCompiles) {
     const auto result = run_command(enemies_command("tournament.txt", out.file("tournament.trn")), folder);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output,
-              "Rusty Calloway rank 0 robot BULWARK worth:269  winnings 1500\n"
+              console_text("Rusty Calloway rank 0 robot BULWARK worth:269  winnings 1500\n"
               "Ada Stenholm rank 1 robot KESTREL worth:479  winnings 2500\n"
               "The Foreman rank 2 robot IRONCLAD worth:1019  winnings 4000\n"
               "Mirela Voss rank 3 robot RANDOM worth:1259  winnings 7000\n"
-              "Graf Ottokar rank 5 robot COLOSSUS worth:4310  winnings 20000\n");
+              "Graf Ottokar rank 5 robot COLOSSUS worth:4310  winnings 20000\n"));
     const auto file = decode_or_fail(read_file(out.file("tournament.trn")));
     EXPECT_EQ(file.enemies.size(), 5u);
     for (std::size_t language = 0; language < 3; ++language) {

@@ -7,6 +7,7 @@
 namespace corvanta::inspect::testing {
 namespace {
 
+using corvanta::testing::console_text;
 using corvanta::testing::program_command;
 using corvanta::testing::run_command;
 
@@ -85,7 +86,7 @@ TEST_F(InspectTest, ExecutableSummarisesAndRefuses) {
     write_file(path("cup.trn"), rich_tournament());
     const auto fine = run_command(program_command(CORVANTA_INSPECT_EXE) + " cup.trn", dir_.path());
     EXPECT_EQ(fine.status, 0);
-    EXPECT_EQ(fine.output.substr(0, 28), "TournamentFile, 4733 bytes\nh");
+    EXPECT_TRUE(fine.output.starts_with(console_text("TournamentFile, 4733 bytes\nh"))) << fine.output;
     const auto json = run_command(program_command(CORVANTA_INSPECT_EXE) + " --json cup.trn", dir_.path());
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.output.front(), '{');

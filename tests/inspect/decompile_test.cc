@@ -14,6 +14,7 @@
 namespace corvanta::inspect::testing {
 namespace {
 
+using corvanta::testing::console_text;
 using corvanta::testing::program_command;
 using corvanta::testing::read_file;
 using corvanta::testing::read_text_file;
@@ -108,7 +109,7 @@ TEST(DecompileTest, RebuildLineRebuildsTheFile) {
 
         const auto decompiled = run_command(
             program_command(CORVANTA_INSPECT_EXE) + " --decompile project " + shell_quote(c.file), dir.path());
-        EXPECT_EQ(decompiled.output, "rebuild: identical\n");
+        EXPECT_EQ(decompiled.output, console_text("rebuild: identical\n"));
         EXPECT_EQ(decompiled.status, 0);
         const std::string script = read_text_file(dir.file("project/" + compile.substr(tool.size() + 1)));
         const std::string first_line = script.substr(0, script.find('\n'));

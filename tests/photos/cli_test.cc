@@ -155,7 +155,7 @@ TEST(Executable, ExitStatusesAndOutput) {
 
     const auto usage_run = run_command(exe + " only-one", dir.path());
     EXPECT_EQ(usage_run.status, 2);
-    EXPECT_EQ(usage_run.output, usage);
+    EXPECT_EQ(usage_run.output, corvanta::testing::console_text(usage));
 
     const auto missing = run_command(exe + " nothing.txt p.dat", dir.path());
     EXPECT_EQ(missing.status, 1);

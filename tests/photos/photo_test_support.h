@@ -88,11 +88,8 @@ inline std::vector<std::uint8_t> photo_file(const std::vector<ExpectedPhoto>& ph
 }
 
 // Replaces every "$D" in `text` with `directory`.
-inline std::string with_directory(std::string text, const std::string& directory) {
-    for (std::size_t at = text.find("$D"); at != std::string::npos; at = text.find("$D", at + directory.size())) {
-        text.replace(at, 2, directory);
-    }
-    return text;
+inline std::string with_directory(const std::string& text, const std::string& directory) {
+    return corvanta::testing::with_directory(text, "$D", directory);
 }
 
 inline ProgramResult run_photos(const std::vector<std::string>& args) { return run_captured(program, args); }

@@ -1,26 +1,65 @@
 #include "tests/support/test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <chrono>
+#include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "enemies/language_file.h"
 #include "common/pcx_writer.h"
 
 namespace corvanta::testing {
 
+std::string console_text(std::string_view text) {
+#ifdef _WIN32
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') lines += '\r';
+        lines += c;
+    }
+    return lines;
+#else
+    return std::string(text);
+#endif
+}
+
+std::string with_directory(std::string text, std::string_view marker, const std::string& directory) {
+    const std::string separated = (std::filesystem::path(directory) / "").string();
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
+        const bool slash = at + marker.size() < text.size() && text[at + marker.size()] == '/';
+        const std::string& by = slash ? separated : directory;
+        text.replace(at, marker.size() + (slash ? 1 : 0), by);
+        at += by.size();
+    }
+    return text;
+}
+
 TempDir::TempDir(const std::filesystem::path& parent) {
-    std::string pattern = (parent / "corvanta-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    static std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate = parent / ("corvanta-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate;
+            return;
+        }
+        if (error) throw std::runtime_error("cannot make a temporary directory: " + error.message());
+    }
+    throw std::runtime_error("cannot make a temporary directory");
 }
 
 TempDir::~TempDir() {
@@ -31,9 +70,11 @@ TempDir::~TempDir() {
 std::string TempDir::file(std::string_view name) const { return (path_ / name).string(); }
 
 std::filesystem::path memory_temp_directory() {
+#ifndef _WIN32
     const std::filesystem::path memory = "/dev/shm";
     std::error_code error;
     if (std::filesystem::is_directory(memory, error) && access(memory.c_str(), W_OK | X_OK) == 0) return memory;
+#endif
     return std::filesystem::temp_directory_path();
 }
 
@@ -56,6 +97,18 @@ void write_file(const std::filesystem::path& path, std::string_view contents) {
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& contents) {
     write_file(path, std::string_view(reinterpret_cast<const char*>(contents.data()), contents.size()));
+}
+
+void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+        const auto target = to / std::filesystem::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            std::filesystem::create_directories(target);
+        } else {
+            std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);
+        }
+    }
 }
 
 std::string test_data(std::string_view relative) {
@@ -81,6 +134,154 @@ std::string program_command(const std::string& exe) {
     std::string command = wrapper && *wrapper ? std::string(wrapper) + " " : std::string();
     return command + shell_quote(exe);
 }
+
+#ifdef _WIN32
+
+namespace {
+
+// A file for a child's standard output or error, which the child inherits.
+class CaptureFile {
+public:
+    CaptureFile() {
+        static std::mt19937 random{std::random_device{}()};
+        path_ = std::filesystem::temp_directory_path() / ("corvanta-capture-" + std::to_string(random()));
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        handle_ = ::CreateFileW(path_.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    }
+    ~CaptureFile() {
+        close();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+    HANDLE handle() const { return handle_; }
+    void close() {
+        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+    std::string contents() const { return read_text_file(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Runs `command_line` with standard output (and standard error, when
+// `capture_errors`) going to files. `finished` tells from the output whether a
+// child that Windows gives no handle for (a host program Wine starts) is done.
+CommandResult run_process(std::wstring command_line, const std::filesystem::path& cwd, bool capture_errors,
+                          const std::function<bool(const std::string&)>& finished) {
+    CommandResult result;
+    CaptureFile output, errors;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output.handle();
+    startup.hStdError = capture_errors ? errors.handle() : ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    const std::wstring directory = cwd.wstring();
+    const BOOL started = ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          directory.c_str(), &startup, &process);
+    output.close();
+    errors.close();
+    if (!started) return result;
+    if (process.hProcess) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD status = 0;
+        if (::GetExitCodeProcess(process.hProcess, &status)) result.status = static_cast<int>(status);
+        ::CloseHandle(process.hProcess);
+        ::CloseHandle(process.hThread);
+        result.output = output.contents();
+    } else {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        while (!finished(result.output = output.contents()) && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    if (capture_errors) result.errors = errors.contents();
+    return result;
+}
+
+// UTF-8 to UTF-16 (std::filesystem would take the bytes in the C library's
+// code page).
+std::wstring widen(const std::string& text) {
+    if (text.empty()) return {};
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+// The host's path of `path` where Wine runs the program (its shell knows only
+// those), else `path` as it is.
+std::string host_path(const std::filesystem::path& path) {
+    using UnixName = char* (*)(const wchar_t*);
+    const auto unix_name = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (!unix_name) return path.string();
+    char* name = unix_name(path.wstring().c_str());
+    if (!name) return path.string();
+    std::string host = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return host;
+}
+
+// Quotes an argument as Windows programs split their command line.
+std::wstring windows_quote(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+}  // namespace
+
+CommandResult run_command(const std::string& command, const std::filesystem::path& cwd, StandardError errors) {
+    const char* shell = std::getenv("CORVANTA_TEST_SHELL");
+    const std::string sh = shell && *shell ? shell : "/bin/sh";
+    // Wine starts the host's shell as a process of the host, which no Windows
+    // handle stands for: the shell prints its exit status after a marker at the
+    // end of standard output, which also tells that it is done.
+    static const std::string marker = "\x1e" "corvanta-status:";
+    const std::string script = "{ ( " + command + " )\nprintf '" + marker + "%d\\n' $?; }";
+    const auto finished = [](const std::string& output) {
+        const auto at = output.rfind(marker);
+        return at != std::string::npos && output.back() == '\n';
+    };
+    // Standard error goes to a file the shell names: Wine hands a host program
+    // standard output, but not always standard error.
+    CaptureFile errors_file;
+    errors_file.close();
+    const std::string redirected =
+        errors == StandardError::captured ? script + " 2>" + shell_quote(host_path(errors_file.path())) : script;
+    CommandResult result = run_process(windows_quote(widen(sh)) + L" -c " + windows_quote(widen(redirected)), cwd, false,
+                                       finished);
+    if (errors == StandardError::captured) result.errors = errors_file.contents();
+    const auto at = result.output.rfind(marker);
+    if (at == std::string::npos) return result;
+    result.status = std::atoi(result.output.c_str() + at + marker.size());
+    result.output.resize(at);
+    return result;
+}
+
+CommandResult run_limited(const std::vector<std::string>&, const std::filesystem::path&, std::uint64_t) {
+    throw std::logic_error("run_limited: Windows has no address-space limit; skip the test there");
+}
+
+#else
 
 namespace {
 
@@ -162,6 +363,8 @@ CommandResult run_limited(const std::vector<std::string>& argv, const std::files
     if (child > 0 && ::waitpid(child, &status, 0) == child) result.status = exit_status(status);
     return result;
 }
+
+#endif  // _WIN32
 
 }  // namespace corvanta::testing
 

@@ -26,7 +26,25 @@
 #endif
 #endif
 
+// Skips a test that needs what only POSIX systems have (FIFOs, device nodes,
+// address-space limits, signals, symbolic links for ordinary users, owners), on
+// Windows, saying why.
+#ifdef _WIN32
+#define CORVANTA_POSIX_ONLY(reason) GTEST_SKIP() << "POSIX only: " << (reason)
+#else
+#define CORVANTA_POSIX_ONLY(reason) static_cast<void>(reason)
+#endif
+
 namespace corvanta::testing {
+
+// What a program prints on standard output as `text` reads in the test: a
+// Windows program prints each line end as CR LF, as Windows programs do.
+std::string console_text(std::string_view text);
+
+// `text` with every `marker` (such as "$D") replaced by `directory`; a marker
+// followed by a slash stands for the directory and the system's separator, as a
+// path made from the directory and a name reads ("dir/name", "dir\\name").
+std::string with_directory(std::string text, std::string_view marker, const std::string& directory);
 
 // A fresh directory under `parent` (by default the system's temporary directory),
 // removed with its contents when the object goes away.
@@ -55,10 +73,17 @@ std::string read_text_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view contents);
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& contents);
 
+// Copies the folder `from` with everything in it into `to`, which is made when
+// missing (std::filesystem::copy's recursive copy fails in mingw-w64's library
+// under Wine).
+void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Path of a file below tests/data.
 std::string test_data(std::string_view relative);
 
-// Runs a command line through the shell with the working directory `cwd`;
+// Runs a command line through the shell (POSIX sh; on Windows the one named by
+// CORVANTA_TEST_SHELL, by default /bin/sh, which Wine runs as the host's own)
+// with the working directory `cwd`;
 // returns the exit status (128 + the signal's number when a signal ended it) and
 // standard output, and standard error when it is captured; otherwise standard
 // error goes where the test's own goes.
