@@ -19,18 +19,6 @@ int look_at(const std::string& path, struct stat& info) { return ::stat(path.c_s
 
 bool may_write(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
-std::FILE* open_stream_for_reading(const std::string& path) {
-    const int fd = open_for_reading(path);
-    if (fd < 0) return nullptr;
-    std::FILE* stream = ::fdopen(fd, "rb");
-    if (!stream) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return stream;
-}
-
 std::ptrdiff_t read_at(int fd, std::span<std::uint8_t> out, std::uint64_t offset) {
     return ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset));
 }

@@ -149,18 +149,6 @@ int look_at(const std::string& path, struct stat& info) { return stat_path(path,
 
 bool may_write(const std::string& path) { return ::_waccess(wide(path).c_str(), 2) == 0; }
 
-std::FILE* open_stream_for_reading(const std::string& path) {
-    const int fd = open_for_reading(path);
-    if (fd < 0) return nullptr;
-    std::FILE* stream = ::fdopen(fd, "rb");
-    if (!stream) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return stream;
-}
-
 std::ptrdiff_t read_at(int fd, std::span<std::uint8_t> out, std::uint64_t offset) {
     if (::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
     return ::_read(fd, out.data(), static_cast<unsigned>(std::min<std::size_t>(out.size(), 1u << 30)));
