@@ -6,7 +6,6 @@
 
 #include <array>
 #include <filesystem>
-#include <set>
 
 #include "common/pcx.h"
 #include "common/preview_drawing.h"
@@ -180,9 +179,15 @@ TEST_F(PreviewRun, ScreensShowTheStoredColoursBesideTheSource) {
     }
     // The stray colour is hatched in both hatch colours.
     const PreviewPanels stray_preview = corvanta::testing::decode_preview(read_file(dir_.file("view/photo-003.png")));
-    std::set<Colour> hatch;
-    for (int x = 10; x < 40; ++x) hatch.insert(pixel_of(stray_preview.shown, canvas_width, x, 160));
-    EXPECT_EQ(hatch.size(), 2u);
+    bool light = false;
+    bool dark = false;
+    for (int x = 10; x < 40; ++x) {
+        const Colour shown = pixel_of(stray_preview.shown, canvas_width, x, 160);
+        EXPECT_TRUE(hatched(shown)) << x;
+        light = light || shown == Colour(hatch_light.begin(), hatch_light.end());
+        dark = dark || shown == Colour(hatch_dark.begin(), hatch_dark.end());
+    }
+    EXPECT_TRUE(light && dark);
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.file("view"))) ++files;
     EXPECT_EQ(files, 6);  // the five screens and photos.png
