@@ -7,12 +7,18 @@
 #   share/man/man1/                    a man page per program, made from its --help
 #   share/doc/corvanta-tools/          README.md, docs/keywords.md, docs/pictures.md and
 #                                      its pictures, examples/
+# A Windows build installs into one folder, as the .zip unpacks: bin\*.exe, and
+# the documentation and examples beside bin (no man pages).
 
 set(corvanta_package_name corvanta-tools)
 # GNUInstallDirs would name the documentation folder after the CMake project
 # (corvanta_tools); use the package's name instead.
-set(CMAKE_INSTALL_DOCDIR "share/doc/${corvanta_package_name}"
-    CACHE PATH "Documentation root (share/doc/${corvanta_package_name})")
+if(WIN32)
+  set(CMAKE_INSTALL_DOCDIR "." CACHE PATH "Documentation root (the folder itself)")
+else()
+  set(CMAKE_INSTALL_DOCDIR "share/doc/${corvanta_package_name}"
+      CACHE PATH "Documentation root (share/doc/${corvanta_package_name})")
+endif()
 include(GNUInstallDirs)
 
 # The programs this build has; inspect joins once it exists.
@@ -71,7 +77,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DO
 # ---- Packages: `cpack` in the build directory ----
 # A .tar.gz of the installed tree everywhere, and a .deb where dpkg is there. The
 # .deb declares the libraries the programs link (dpkg-shlibdeps, from dpkg-dev), so
-# `apt install ./corvanta-tools_*.deb` brings them along.
+# `apt install ./corvanta-tools_*.deb` brings them along. A Windows build makes
+# corvanta-tools-VERSION-win64.zip instead, one folder of that name inside.
 set(CPACK_PACKAGE_NAME ${corvanta_package_name})
 set(CPACK_PACKAGE_VENDOR "Corvanta modding tools")
 set(CPACK_PACKAGE_CONTACT "Corvanta modding tools developers")
@@ -85,11 +92,16 @@ make-language-file writes the game's language files. With man pages,
 documentation and example projects.]])
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR TGZ)
-find_program(CORVANTA_DPKG_DEB dpkg-deb)
-mark_as_advanced(CORVANTA_DPKG_DEB)
-if(CORVANTA_DPKG_DEB)
-  list(APPEND CPACK_GENERATOR DEB)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "${corvanta_package_name}-${PROJECT_VERSION}-win64")
+else()
+  set(CPACK_GENERATOR TGZ)
+  find_program(CORVANTA_DPKG_DEB dpkg-deb)
+  mark_as_advanced(CORVANTA_DPKG_DEB)
+  if(CORVANTA_DPKG_DEB)
+    list(APPEND CPACK_GENERATOR DEB)
+  endif()
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 #include "common/error.h"
+#include "common/platform.h"
 #include "common/run_inputs.h"
 
 namespace corvanta {
@@ -147,8 +147,10 @@ int make_directory(const std::string& directory) {
         if (path.empty() || last_separator(path) == path.size() - 1 || is_drive(path)) continue;
         const int reason = platform::make_one_directory(path);
         if (reason == 0) continue;
-        std::error_code ignored;
-        if (reason == EEXIST && (end != std::string::npos || std::filesystem::is_directory(path, ignored))) continue;
+        struct stat info;
+        if (reason == EEXIST && (end != std::string::npos || (platform::look_at(path, info) == 0 && S_ISDIR(info.st_mode)))) {
+            continue;
+        }
         return reason;
     } while (end != std::string::npos);
     return 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/diagnostics.h"
+#include "common/platform.h"
 
 namespace corvanta {
 namespace {
@@ -46,7 +47,7 @@ int clamp_to_int(std::uint32_t value) {
 
 std::optional<PictureSize> read_picture_size(const std::string& path) {
     std::array<std::uint8_t, header_bytes> bytes{};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::open_stream_for_reading(path);
     if (!file) return std::nullopt;
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);

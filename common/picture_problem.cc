@@ -1,10 +1,10 @@
 #include "common/picture_problem.h"
 
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
 #include "common/diagnostics.h"
+#include "common/platform.h"
 
 namespace corvanta {
 
@@ -17,10 +17,9 @@ std::string picture_problem(PcxResult result, std::string_view path, int error_n
         case PcxResult::cannot_open: {
             std::string text = "cannot open picture " + name + ": " + std::strerror(error_number) + "; " +
                                std::string(when_missing);
-            std::error_code ignored;
-            const std::filesystem::path directory = std::filesystem::current_path(ignored);
-            if (!std::filesystem::path(path).is_absolute() && !directory.empty()) {
-                text += " (picture paths are relative to the current directory, " + directory.string() + ")";
+            const std::string directory = platform::current_directory();
+            if (!platform::is_absolute(path) && !directory.empty()) {
+                text += " (picture paths are relative to the current directory, " + directory + ")";
             }
             return text;
         }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace corvanta::platform {
 
@@ -38,11 +40,32 @@ inline constexpr const char* path_separators = "/";
 inline constexpr bool drive_letters = false;
 #endif
 
+// Whether `path` names its place from a root rather than from the current
+// directory: "/..." everywhere; on Windows also "\\...", "C:..." and "\\server\...".
+inline bool is_absolute(std::string_view path) {
+    if (!path.empty() && std::string_view(path_separators).find(path[0]) != std::string_view::npos) return true;
+    return drive_letters && path.size() >= 2 && path[1] == ':';
+}
+
+// The last part of `path`: what follows its last separator (or drive).
+inline std::string_view file_name(std::string_view path) {
+    std::size_t start = path.find_last_of(path_separators);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    if (drive_letters && start == 0 && path.size() >= 2 && path[1] == ':') start = 2;
+    return path.substr(start);
+}
+
+// The current directory (UTF-8); empty when the system cannot tell it.
+std::string current_directory();
+
 // Opens `path` for reading (binary, not inherited). A descriptor, or -1 with
 // errno. A directory may open (POSIX) or fail with EISDIR (Windows).
 int open_for_reading(const std::string& path);
 // The same as a stdio stream ("rb"), or null with errno.
 std::FILE* open_stream_for_reading(const std::string& path);
+// Reads the whole file `path` into `bytes`. Returns 0 or errno (EISDIR for a
+// directory on every system).
+int read_file(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // Opens an existing `path` for writing as it is (a device, a FIFO). A
 // descriptor, or -1 with errno.

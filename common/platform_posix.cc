@@ -274,6 +274,16 @@ bool open_standard_descriptors() {
 
 void plain_line_ends_on_standard_error() {}
 
+std::string current_directory() {
+    std::string path(256, '\0');
+    while (::getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE) return {};
+        path.resize(path.size() * 2);
+    }
+    path.resize(std::char_traits<char>::length(path.c_str()));
+    return path;
+}
+
 WorkingDirectory::~WorkingDirectory() {
     if (start_ < 0) return;
     [[maybe_unused]] const int ignored = ::fchdir(start_);

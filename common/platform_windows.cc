@@ -27,6 +27,24 @@ std::wstring wide(const std::string& text) {
     return result;
 }
 
+std::string narrow(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                          nullptr);
+    return result;
+}
+
+// The current directory as the system has it (UTF-16).
+std::wstring current_wide_directory() {
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring path(size, L'\0');
+    path.resize(::GetCurrentDirectoryW(size, path.data()));
+    return path;
+}
+
 std::string join(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     const char last = directory.back();
@@ -359,21 +377,15 @@ void plain_line_ends_on_standard_error() {
     ::_setmode(::_fileno(stderr), O_BINARY);
 }
 
+std::string current_directory() { return narrow(current_wide_directory()); }
+
 WorkingDirectory::~WorkingDirectory() {
     if (changed_) ::SetCurrentDirectoryW(wide(start_path_).c_str());
 }
 
 int WorkingDirectory::enter(const std::string& directory) {
     if (!changed_) {
-        const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
-        std::wstring start(size, L'\0');
-        const DWORD length = ::GetCurrentDirectoryW(size, start.data());
-        start.resize(length);
-        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, start.data(), static_cast<int>(start.size()), nullptr, 0,
-                                                nullptr, nullptr);
-        start_path_.assign(static_cast<std::size_t>(bytes), '\0');
-        ::WideCharToMultiByte(CP_UTF8, 0, start.data(), static_cast<int>(start.size()), start_path_.data(), bytes,
-                              nullptr, nullptr);
+        start_path_ = narrow(current_wide_directory());
         changed_ = true;
     }
     if (::SetCurrentDirectoryW(wide(directory).c_str())) return 0;

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "common/error.h"
 #include "common/output_file.h"
+#include "common/platform.h"
 #include "common/run_inputs.h"
 #include "enemies/language_file.h"
 
@@ -46,13 +45,12 @@ int make_language_file(const CommandLine& command_line, Console&) {
     const std::vector<std::string>& files = command_line.operands();
     if (files.size() != 2) fail(std::string(tool_usage_text), exit_usage);
 
-    std::ifstream in(files[0], std::ios::binary);
-    if (!in) {
-        const int reason = errno;
+    std::vector<std::uint8_t> bytes;
+    if (const int reason = platform::read_file(files[0], bytes)) {
         fail_with_error("", format("cannot read '%s': %s", files[0].c_str(), std::strerror(reason)));
     }
     note_input(files[0]);
-    const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string list(bytes.begin(), bytes.end());
     write_file_atomically(files[1], build_language_file(split_text_list(list)));
     return exit_ok;
 }

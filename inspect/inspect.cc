@@ -1,6 +1,5 @@
 #include "inspect/inspect.h"
 
-#include <filesystem>
 
 #include <cerrno>
 #include <cstdio>
@@ -223,7 +222,7 @@ int inspect_command(const CommandLine& command_line, Console& console) {
             case FileType::photos: decode_as(photo_file, bytes, type, options.path); break;
             case FileType::language: decode_as(language_file, bytes, type, options.path); break;
         }
-        const std::string output_name = std::filesystem::path(options.path).filename().string();
+        const std::string output_name = std::string(platform::file_name(options.path));
         const DecompileOptions decompile_options{options.directory, options.language_file, output_name,
                                                  command_line.has("force"), options.picture_format};
         return decompile(bytes, type, decompile_options, console);

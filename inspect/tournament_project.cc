@@ -4,14 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 
 #include "common/bytes.h"
 #include "common/diagnostics.h"
 #include "common/error.h"
+#include "common/platform.h"
 #include "common/run_inputs.h"
 #include "common/script_reader.h"
 #include "enemies/compiler.h"
@@ -107,10 +106,12 @@ std::vector<std::uint8_t> placeholder_language_file(const RobotNames& names) {
 }
 
 std::vector<std::uint8_t> read_whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail_with_error("", format("cannot read '%s': %s", path.c_str(), std::strerror(errno)));
+    std::vector<std::uint8_t> bytes;
+    if (const int reason = platform::read_file(path, bytes)) {
+        fail_with_error("", format("cannot read '%s': %s", path.c_str(), std::strerror(reason)));
+    }
     note_input(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return bytes;
 }
 
 RobotNames robot_names_from(const std::string& path) {

@@ -23,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/base_directory.h"
 #include "common/error.h"
+#include "common/platform.h"
 #include "tests/support/test_support.h"
 
 namespace corvanta {
@@ -355,3 +357,33 @@ TEST(OutputFile, TargetOpenInAnotherProgramIsAnErrorAndKeepsItsBytes) {
 
 }  // namespace
 }  // namespace corvanta
+
+// Paths are taken apart as text, never through a conversion that could change
+// their letters: a name a script gives is found against the base directory
+// unless it starts from a root, and inspect names a decompiled project's output
+// after the input's last part.
+TEST(Paths, AreResolvedAndNamedAsTheSystemWritesThem) {
+    struct Case {
+        std::string base, path, resolved, name;
+    };
+    std::vector<Case> cases = {
+        {"", "face.pcx", "face.pcx", "face.pcx"},
+        {"mod", "face.pcx", "mod/face.pcx", "face.pcx"},
+        {"mod/", "pics/face.pcx", "mod/pics/face.pcx", "face.pcx"},
+        {"mod", "/abs/face.pcx", "/abs/face.pcx", "face.pcx"},
+        {"Projekt-\xC3\xB6", "english.dat", "Projekt-\xC3\xB6/english.dat", "english.dat"},
+        {"mod", "", "", ""},
+    };
+#ifdef _WIN32
+    cases.push_back({"mod", "C:\\pics\\face.pcx", "C:\\pics\\face.pcx", "face.pcx"});
+    cases.push_back({"mod", "\\pics\\face.pcx", "\\pics\\face.pcx", "face.pcx"});
+    cases.push_back({"mod\\", "pics\\face.pcx", "mod\\pics\\face.pcx", "face.pcx"});
+    cases.push_back({"mod", "D:face.pcx", "D:face.pcx", "face.pcx"});
+#else
+    cases.push_back({"mod", "pics\\face.pcx", "mod/pics\\face.pcx", "pics\\face.pcx"});
+#endif
+    for (const Case& c : cases) {
+        EXPECT_EQ(corvanta::resolve_against(c.base, c.path), c.resolved) << c.base << " + " << c.path;
+        EXPECT_EQ(corvanta::platform::file_name(c.path), c.name) << c.path;
+    }
+}
