@@ -585,10 +585,31 @@ private:
         line("");
         line(format("ENEMY=%d", n));
         simulator_.start(n);
-        if (n == 0 && multiplier_line_) simulator_.run(*multiplier_line_);
+        // Fields a line changed through a shorter keyword it begins with
+        // ("ENHANCEMENT 11=3" sets ENHANCEMENT 1 too). Such a field gets a line of
+        // its own even where it already holds the file's value, so that the script
+        // says what it sets and compiles without the compiler's warning about it.
+        std::vector<const enemies::PilotField*> set_in_passing;
+        auto run = [&](const std::string& text) {
+            const PilotRecord before = simulator_.record();
+            simulator_.run(text);
+            const auto rows = enemies::keyword_dispatch().matches(text);
+            for (std::size_t k = 0; k < rows.count; ++k) {
+                const enemies::PilotField* f = rows.rows[k]->field;
+                if (rows.rows[k] != rows.longest && f && before.get(*f) != simulator_.record().get(*f)) {
+                    set_in_passing.push_back(f);
+                }
+            }
+        };
         auto emit = [&](const std::string& text) {
             line(text);
-            simulator_.run(text);
+            run(text);
+        };
+        // The multiplier's line stands before "ENEMY=0" and sets its WINNINGS.
+        if (n == 0 && multiplier_line_) run(*multiplier_line_);
+        // Whether the field must have its own line now; forgets it.
+        auto was_set_in_passing = [&](const enemies::PilotField& f) {
+            return std::erase(set_in_passing, &f) > 0;
         };
 
         name_lines(n, target, emit, explained);
@@ -597,11 +618,11 @@ private:
             const PilotRecord& have = simulator_.record();
             switch (row->value) {
                 case ValueKind::integer:
-                    if (have.get(f) != want.get(f)) emit(format("%s=%lld", std::string(row->text).c_str(),
+                    if (was_set_in_passing(f) || have.get(f) != want.get(f)) emit(format("%s=%lld", std::string(row->text).c_str(),
                                                                 static_cast<long long>(script_value(*row, want))));
                     break;
                 case ValueKind::real:
-                    if (have.get(f) != want.get(f)) {
+                    if (was_set_in_passing(f) || have.get(f) != want.get(f)) {
                         if (const auto value = real_text(float_of(want.get(f)))) {
                             emit(std::string(row->text) + "=" + *value);
                         }
@@ -650,9 +671,15 @@ private:
     void robot_line(int n, const PilotRecord& want, std::array<bool, enemies::pilot_record_bytes>& explained) {
         const int robot = want.get_signed(field::robot);
         PilotRecord& have = simulator_.record();
-        if (robot == have.get_signed(field::robot) || (robot != random_robot && (robot < 0 || robot >= robot_count))) {
-            return;
-        }
+        if (robot != random_robot && (robot < 0 || robot >= robot_count)) return;
+        // The summary line names the robot of the last "ROBOT" line, of this enemy
+        // or an earlier one: a robot the record holds already still gets its line
+        // when that text would name another.
+        const auto named = [this](int robot) {
+            return robot == random_robot ? std::string(enemies::random_robot_word)
+                                         : robot_names()[static_cast<std::size_t>(robot)];
+        };
+        if (robot == have.get_signed(field::robot) && robot_text_ == capitals(named(robot))) return;
         std::string value(enemies::random_robot_word);
         if (robot != random_robot) {
             robot_names_used_ = true;
@@ -665,6 +692,7 @@ private:
             }
         }
         line("ROBOT=" + value);
+        robot_text_ = capitals(value);
         const int resolved = robot == random_robot ? random_robot : robot_of(value, robot_names());
         have.set(field::robot, static_cast<std::uint32_t>(resolved));
         if (resolved != robot && !explained[field::robot.offset]) {
@@ -753,6 +781,7 @@ private:
     Project project_;
     Palette palette_{};
     std::optional<std::string> multiplier_line_;
+    std::string robot_text_;  // the value of the last "ROBOT" line, in capitals
     struct OpenDescription {
         int language;
         std::string text;

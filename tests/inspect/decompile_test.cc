@@ -71,7 +71,9 @@ TEST(DecompileTest, ExamplesAndGoldenFilesRebuild) {
 }
 
 // The programs themselves: inspect writes the project, and the command in the
-// script's first line, run in the project's folder, writes the same file again.
+// script's first line, run in the project's folder, writes the same file again,
+// printing what the original compile printed (the summary lines name each
+// enemy's robot, and the project draws no warning).
 // An output name that starts with '-' comes after "--", or it would be read as an option.
 TEST(DecompileTest, RebuildLineEndsOptionsBeforeADashName) {
     EXPECT_EQ(rebuild_comment("enemies", "tournament.txt", "-dash.trn", false),
@@ -104,11 +106,14 @@ TEST(DecompileTest, RebuildLineRebuildsTheFile) {
         const bool no_enemies = std::string(c.rebuild_line).ends_with("NO_ENEMIES");
         const auto compiled = run_command(program(tool) + compile.substr(tool.size()) + " " +
                                               shell_quote(dir.file(c.file)) + (no_enemies ? " NO_ENEMIES" : ""),
-                                          test_data(c.folder));
-        ASSERT_EQ(compiled.status, 0) << compiled.output;
+                                          test_data(c.folder), corvanta::testing::StandardError::captured);
+        ASSERT_EQ(compiled.status, 0) << compiled.output << compiled.errors;
 
-        const auto decompiled = run_command(
-            program_command(CORVANTA_INSPECT_EXE) + " --decompile project " + shell_quote(c.file), dir.path());
+        const std::string language =
+            tool == "enemies" ? " --language-file " + shell_quote(test_data(c.folder) + "/english.dat") : "";
+        const auto decompiled =
+            run_command(program_command(CORVANTA_INSPECT_EXE) + language + " --decompile project " + shell_quote(c.file),
+                        dir.path());
         EXPECT_EQ(decompiled.output, console_text("rebuild: identical\n"));
         EXPECT_EQ(decompiled.status, 0);
         const std::string script = read_text_file(dir.file("project/" + compile.substr(tool.size() + 1)));
@@ -117,8 +122,11 @@ TEST(DecompileTest, RebuildLineRebuildsTheFile) {
 
         // The rebuild line names the file as it was given; run it on a copy.
         const std::string rebuild = first_line.substr(std::string("// rebuild: ").size());
-        const auto rebuilt = run_command(program(tool) + rebuild.substr(tool.size()), dir.file("project"));
+        const auto rebuilt = run_command(program(tool) + rebuild.substr(tool.size()), dir.file("project"),
+                                         corvanta::testing::StandardError::captured);
         EXPECT_EQ(rebuilt.status, 0) << rebuilt.output;
+        EXPECT_EQ(rebuilt.output, compiled.output);
+        EXPECT_EQ(rebuilt.errors, compiled.errors);
         EXPECT_EQ(read_file(dir.file("project/" + std::string(c.file))), read_file(dir.file(c.file)));
     }
 }
