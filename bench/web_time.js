@@ -1,11 +1,10 @@
 // Times a compiler run in the WebAssembly engine under Node, as
 // bench/time_in_process does natively: the median wall time of RUNS calls of
 // corvanta.compile (after one unmeasured call, which also instantiates the
-// module) on the files of DIR, in milliseconds, on one line. The call gives the
-// files to the engine and takes its output back: that is part of the time.
-//   node web_time.js SITE DIR RUNS PROGRAM ARGS...
-//   (SITE holds corvanta.js; the files named in DIR/workload.txt's "output" line
-//   and stdout.txt are left out)
+// module) on the inputs DIR/workload.txt names, in milliseconds, on one line.
+// The call gives the files to the engine and takes its output back: that is part
+// of the time.
+//   node web_time.js SITE DIR RUNS PROGRAM ARGS...   (SITE holds corvanta.js)
 "use strict";
 const fs = require("node:fs");
 const path = require("node:path");
@@ -13,22 +12,16 @@ const path = require("node:path");
 async function main() {
   const [site, dir, runsText, program, ...args] = process.argv.slice(2);
   const corvanta = require(path.resolve(site, "corvanta.js"));
-  const skip = new Set(["stdout.txt"]);
-  const workload = path.join(dir, "workload.txt");
-  if (fs.existsSync(workload)) {
-    for (const line of fs.readFileSync(workload, "utf8").split("\n")) {
-      if (line.startsWith("output ")) skip.add(line.slice("output ".length));
-    }
-  }
+  // The workload's inputs (some in a folder beside it, "../pics/...") as a
+  // project rooted at its parent, run from the workload's folder with -C.
+  const root = path.dirname(path.resolve(dir));
   const files = {};
-  (function walk(folder) {
-    for (const entry of fs.readdirSync(folder, {withFileTypes: true})) {
-      const full = path.join(folder, entry.name);
-      const name = path.relative(dir, full).split(path.sep).join("/");
-      if (entry.isDirectory()) walk(full);
-      else if (!skip.has(name)) files[name] = new Uint8Array(fs.readFileSync(full));
-    }
-  })(dir);
+  for (const line of fs.readFileSync(path.join(dir, "workload.txt"), "utf8").split("\n")) {
+    if (!line.startsWith("input ")) continue;
+    const full = path.resolve(dir, line.slice("input ".length));
+    files[path.relative(root, full).split(path.sep).join("/")] = new Uint8Array(fs.readFileSync(full));
+  }
+  args.unshift("-C", path.basename(path.resolve(dir)));
 
   const runs = Math.max(1, Number(runsText));
   const times = [];

@@ -1,15 +1,11 @@
 #include "web/engine/engine.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <regex>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "common/cli.h"
@@ -50,8 +46,9 @@ RunResult refused(const std::string& program, const std::string& text) {
 }
 
 std::string read_file(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // A fresh directory under `root` for one run.
@@ -79,26 +76,51 @@ private:
     fs::path previous_;
 };
 
+// "SEVERITY: " at `at` in `line`: the length of the severity, or 0.
+std::size_t severity_at(std::string_view line, std::size_t at) {
+    for (std::string_view severity : {"warning", "error", "note"}) {
+        if (line.substr(at).starts_with(severity) && line.substr(at + severity.size()).starts_with(": ")) {
+            return severity.size();
+        }
+    }
+    return 0;
+}
+
+// One line of standard error as a diagnostic: "FILE:LINE: SEVERITY: TEXT" (FILE
+// may hold colons itself; the first ":DIGITS: SEVERITY: " ends it), or
+// "PROGRAM: SEVERITY: TEXT". Other lines are none.
+std::optional<Diagnostic> parse_diagnostic(const std::string& program, std::string_view line) {
+    for (std::size_t colon = line.find(':'); colon != std::string_view::npos; colon = line.find(':', colon + 1)) {
+        std::size_t digits = colon + 1;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        if (digits == colon + 1 || digits - colon > 10 || line.substr(digits, 2) != ": ") continue;
+        if (const std::size_t severity = severity_at(line, digits + 2)) {
+            const std::size_t text = digits + 2 + severity + 2;
+            return Diagnostic{std::string(line.substr(0, colon)),
+                              std::stoi(std::string(line.substr(colon + 1, digits - colon - 1))),
+                              std::string(line.substr(digits + 2, severity)), std::string(line.substr(text))};
+        }
+    }
+    if (line.starts_with(program) && line.substr(program.size()).starts_with(": ")) {
+        const std::size_t at = program.size() + 2;
+        if (const std::size_t severity = severity_at(line, at)) {
+            return Diagnostic{"", 0, std::string(line.substr(at, severity)), std::string(line.substr(at + severity + 2))};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<Diagnostic> parse_diagnostics(const std::string& program, const std::string& errors) {
-    // FILE may hold colons itself: the line number is the last ":DIGITS:" before
-    // the severity.
-    static const std::regex located(R"(^(.*):([0-9]+): (warning|error|note): (.*)$)");
-    static const std::regex program_wide(R"(^([^:]*): (warning|error|note): (.*)$)");
     std::vector<Diagnostic> diagnostics;
     std::size_t start = 0;
     while (start < errors.size()) {
         std::size_t end = errors.find('\n', start);
         if (end == std::string::npos) end = errors.size();
-        const std::string line = errors.substr(start, end - start);
+        const std::string_view line(errors.data() + start, end - start);
         start = end + 1;
-        std::smatch match;
-        if (std::regex_match(line, match, located)) {
-            diagnostics.push_back({match[1], std::stoi(match[2]), match[3], match[4]});
-        } else if (std::regex_match(line, match, program_wide) && match[1] == program) {
-            diagnostics.push_back({"", 0, match[2], match[3]});
-        }
+        if (auto diagnostic = parse_diagnostic(program, line)) diagnostics.push_back(std::move(*diagnostic));
     }
     return diagnostics;
 }
@@ -135,9 +157,12 @@ RunResult run(const std::string& program_name, const std::vector<std::string>& a
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().lexically_relative(scratch).generic_string();
-        std::string bytes = read_file(entry.path());
         const auto original = given.find(name);
-        if (original != given.end() && *original->second == bytes) continue;
+        if (original != given.end() && original->second->size() == entry.file_size() &&
+            *original->second == read_file(entry.path())) {
+            continue;
+        }
+        std::string bytes = read_file(entry.path());
         result.files.push_back({name, std::move(bytes)});
     }
     std::sort(result.files.begin(), result.files.end(),

@@ -141,6 +141,12 @@ test("diagnostics come back as records with their file and line", async () => {
   }]);
   assert.equal(warned.stderr, `tournament.txt:${planted}: warning: ${warned.diagnostics[0].text}\n`);
 
+  // A script whose name holds colons.
+  const odd = await corvanta.compile({
+    program: "photos", args: ["a:1: b.txt", "out.dat"], files: {"a:1: b.txt": "PHOTO NUMBERR=0\n"},
+  });
+  assert.deepEqual(odd.diagnostics.map((d) => [d.file, d.line, d.severity]), [["a:1: b.txt", 1, "warning"]]);
+
   const cases = [
     // A program-wide error has no file and line.
     {program: "enemies", args: ["missing.txt", "x.trn"], status: 1,
