@@ -111,6 +111,24 @@ test("a true-colour picture is reduced to the native palette and indices", async
   assert.equal(sha256(result.files["true.dat"]), nativeTrueColourPhoto);
 });
 
+test("a damaged PNG picture is reported, as libpng's error handling unwinds", async () => {
+  const png = project("examples/photos")["pics/portrait.png"];
+  const damaged = Buffer.from(png);
+  for (let i = 100; i < damaged.length; i += 7) damaged[i] ^= 0x5a;
+  const cases = [
+    {picture: png.subarray(0, 200), text: "'p.png' ends before its PNG picture is complete; photo 0 gets an empty picture"},
+    {picture: damaged, text: "'p.png' is a damaged PNG picture (libpng: IDAT: invalid literal/lengths set); photo 0 gets an empty picture"},
+  ];
+  for (const c of cases) {
+    const result = await corvanta.compile({
+      program: "photos", args: ["t.txt", "t.dat"], files: {"t.txt": "PHOTO NUMBER=0\nSEX=MALE\nFILENAME=p.png\n", "p.png": c.picture},
+    });
+    assert.equal(result.status, 0);
+    assert.deepEqual(result.diagnostics, [{file: "t.txt", line: 3, severity: "warning", text: c.text}]);
+    assert.deepEqual(Object.keys(result.files), ["t.dat"]);
+  }
+});
+
 test("inspect summarises a compiled file and draws its pictures", async () => {
   const compiled = await corvanta.compile({
     program: "enemies", args: ["tournament.txt", "out.trn"], files: project("examples/tournament"),
