@@ -8,11 +8,28 @@
 # package lists and the downloads live in a private apt directory inside the cache,
 # so the machine's apt configuration is never changed.
 #
-# The sourcing script defines say and die and sets:
-#   apt_dir   the private apt configuration, lists and downloads
-#   sources   where source packages are unpacked
-#   stamps    where the stamps of built libraries are kept
-#   recipe    a digest of how the libraries are built (the scripts, toolchain files)
+# The sourcing script sets `source_dir` (the source tree) and `cache` (the cache
+# directory, which must lie outside it) first, and gets say and die and:
+#   cache       made absolute
+#   apt_dir     the private apt configuration, lists and downloads
+#   sources     unpacked source packages
+#   builds      build trees
+# Before using the functions below it sets:
+#   prefix      where the built libraries go: include/, lib/, and stamps/ for
+#               the stamps that say what is built
+#   recipe      a digest of how the libraries are built (the scripts, toolchain files)
+
+say() { echo "build-dependencies: $*" >&2; }
+die() { say "error: $*"; exit 1; }
+
+cache=$(realpath -m "$cache")
+case "$cache/" in
+  "$(realpath "$source_dir")/"*) die "the cache directory $cache is inside the source tree" ;;
+esac
+mkdir -p "$cache"
+apt_dir=$cache/apt
+sources=$cache/sources
+builds=$cache/build
 
 # Installs the Debian packages named that are missing (as root), or stops.
 require_packages() {
@@ -29,8 +46,8 @@ require_packages() {
 
 # A library's stamp holds its version and a digest of how it is built: a changed
 # recipe or a new Debian version builds it again.
-is_built() { [[ -f $stamps/$1 && "$(cat "$stamps/$1")" == "$2 $recipe" ]]; }
-mark_built() { mkdir -p "$stamps"; echo "$2 $recipe" >"$stamps/$1"; }
+is_built() { [[ -f $prefix/stamps/$1 && "$(cat "$prefix/stamps/$1")" == "$2 $recipe" ]]; }
+mark_built() { mkdir -p "$prefix/stamps"; echo "$2 $recipe" >"$prefix/stamps/$1"; }
 
 # ---- Private apt directory with deb-src entries for the machine's archives ----
 apt_options=(-o "Dir::Etc::SourceList=$apt_dir/empty.list"
@@ -142,4 +159,19 @@ find_imagequant_code() {
   [[ -f $code/libimagequant.c ]] || code=$(dirname "$(find "$1" -name libimagequant.c -print -quit)")
   [[ -f $code/libimagequant.c ]] || die "libimagequant.c not found in $1"
   imagequant_files=("$code"/{libimagequant,blur,mediancut,mempool,nearest,pam,kmeans}.c)
+}
+
+# JSON for Modern C++ (Debian's nlohmann-json3-dev, headers only), copied into the
+# prefix with its CMake files, so that no directory of the machine's own
+# /usr/include joins a cross compile.
+copy_json_headers() {
+  local version
+  version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
+  is_built nlohmann-json "$version" && return
+  say "copying JSON for Modern C++ $version"
+  rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
+  mkdir -p "$prefix/include" "$prefix/share/cmake"
+  cp -R /usr/include/nlohmann "$prefix/include/"
+  cp -R /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+  mark_built nlohmann-json "$version"
 }

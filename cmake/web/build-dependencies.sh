@@ -34,22 +34,9 @@ stable_qsort=$source_dir/cmake/windows/stable-qsort.c
 cache=${CORVANTA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/corvanta-web}
 jobs=${JOBS:-$(nproc)}
 
-say() { echo "build-dependencies: $*" >&2; }
-die() { say "error: $*"; exit 1; }
-
-cache=$(realpath -m "$cache")
-case "$cache/" in
-  "$(realpath "$source_dir")/"*) die "the cache directory $cache is inside the source tree" ;;
-esac
-mkdir -p "$cache"
-prefix=$cache/emscripten  # what the toolchain file searches: include/, lib/
-apt_dir=$cache/apt        # the private apt configuration, lists and downloads
-sources=$cache/sources    # unpacked source packages
-builds=$cache/build       # build trees
-
-stamps=$prefix/stamps
-recipe=$(cat "$0" "$source_dir/cmake/debian-sources.sh" "$toolchain" "$stable_qsort" | sha256sum | cut -d' ' -f1)
 source "$source_dir/cmake/debian-sources.sh"
+prefix=$cache/emscripten  # what the toolchain file searches: include/, lib/
+recipe=$(cat "$0" "$source_dir/cmake/debian-sources.sh" "$toolchain" "$stable_qsort" | sha256sum | cut -d' ' -f1)
 
 require_packages emscripten nodejs node-acorn nlohmann-json3-dev dpkg-dev cmake ninja-build make xz-utils
 # Debian's emscripten runs its optimiser with the machine's Node.js, which finds
@@ -116,14 +103,6 @@ if ! is_built libimagequant "$wanted"; then
 fi
 
 # ---- JSON for Modern C++ (headers only) ----
-version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
-if ! is_built nlohmann-json "$version"; then
-  say "copying JSON for Modern C++ $version"
-  rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
-  mkdir -p "$prefix/include" "$prefix/share/cmake"
-  cp -R /usr/include/nlohmann "$prefix/include/"
-  cp -R /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
-  mark_built nlohmann-json "$version"
-fi
+copy_json_headers
 
 say "ready in $prefix"

@@ -35,24 +35,10 @@ cache=${CORVANTA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/corvanta-windows
 jobs=${JOBS:-$(nproc)}
 target=x86_64-w64-mingw32
 
-say() { echo "build-dependencies: $*" >&2; }
-die() { say "error: $*"; exit 1; }
-
-cache=$(realpath -m "$cache")
-case "$cache/" in
-  "$(realpath "$source_dir")/"*) die "the cache directory $cache is inside the source tree" ;;
-esac
-mkdir -p "$cache"
+source "$source_dir/cmake/debian-sources.sh"
 prefix=$cache/$target    # what the toolchain file searches: include/, lib/
-apt_dir=$cache/apt       # the private apt configuration, lists and downloads
-sources=$cache/sources   # unpacked source packages
-builds=$cache/build      # build trees
-
-# The private apt directory, wanted versions, source packages and stamps.
-stamps=$prefix/stamps
 recipe=$(cat "$0" "$source_dir/cmake/debian-sources.sh" "$toolchain" "$script_dir/stable-qsort.c" |
          sha256sum | cut -d' ' -f1)
-source "$source_dir/cmake/debian-sources.sh"
 
 require_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
                  googletest nlohmann-json3-dev wine64 dpkg-dev cmake ninja-build xz-utils
@@ -117,14 +103,6 @@ if ! is_built googletest "$version"; then
 fi
 
 # ---- JSON for Modern C++ (headers only) ----
-version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
-if ! is_built nlohmann-json "$version"; then
-  say "copying JSON for Modern C++ $version"
-  rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
-  mkdir -p "$prefix/include" "$prefix/share/cmake"
-  cp -R /usr/include/nlohmann "$prefix/include/"
-  cp -R /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
-  mark_built nlohmann-json "$version"
-fi
+copy_json_headers
 
 say "ready in $prefix"
