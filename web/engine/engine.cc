@@ -1,6 +1,8 @@
 #include "web/engine/engine.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,14 +53,41 @@ std::string read_file(const fs::path& path) {
     return bytes;
 }
 
-// A fresh directory under `root` for one run.
-fs::path make_scratch_directory(const std::string& root) {
-    static unsigned long runs = 0;
-    fs::create_directories(root);
-    for (;;) {
-        fs::path directory = fs::path(root) / ("run-" + std::to_string(++runs));
-        if (fs::create_directory(directory)) return directory;
+// A fresh directory under `root` for one run, removed with all it holds when
+// the run is over, however it ends.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::string& root) {
+        static unsigned long runs = 0;
+        fs::create_directories(root);
+        do {
+            path_ = fs::path(root) / ("run-" + std::to_string(++runs));
+        } while (!fs::create_directory(path_));
     }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Writes a given file into the scratch directory with the folders its name
+// names; 0 or errno.
+int place_file(const fs::path& path, const std::string& bytes) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (error) return error.value();
+    std::ofstream stream(path, std::ios::binary);
+    if (stream) stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (stream) stream.close();
+    if (stream) return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 // Changes into a directory for the life of the object.
@@ -135,12 +164,14 @@ RunResult run(const std::string& program_name, const std::vector<std::string>& a
         }
     }
 
-    const fs::path scratch = make_scratch_directory(scratch_root);
+    const ScratchDirectory scratch_directory(scratch_root);
+    const fs::path& scratch = scratch_directory.path();
     std::map<std::string, const std::string*> given;
     for (const File& file : files) {
-        const fs::path path = scratch / file.name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
+        errno = 0;
+        if (const int error = place_file(scratch / file.name, file.bytes)) {
+            return refused(program_name, "cannot place the file '" + file.name + "': " + std::strerror(error));
+        }
         given[fs::path(file.name).lexically_normal().generic_string()] = &file.bytes;
     }
 
@@ -167,8 +198,6 @@ RunResult run(const std::string& program_name, const std::vector<std::string>& a
     }
     std::sort(result.files.begin(), result.files.end(),
               [](const File& a, const File& b) { return a.name < b.name; });
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
     return result;
 }
 

@@ -196,11 +196,16 @@ test("each call runs on its own files only", async () => {
   assert.equal(made.status, 0, made.stderr);
   assert.deepEqual(Object.keys(made.files), ["names.dat"]);
   assert.notEqual(Buffer.from(made.files["names.dat"]).toString(), "old");
-  // Names outside the scratch directory are refused before anything runs.
-  for (const name of ["/etc/passwd", "../up.txt", "a/../../up.txt", ""]) {
-    const refused = await corvanta.compile({program: "enemies", args: ["x"], files: {[name]: "x"}});
-    assert.equal(refused.status, 2, name);
-    assert.equal(refused.diagnostics[0].severity, "error", name);
+  // Names outside the scratch directory, and files that cannot be placed (a
+  // name that is a folder of another), are refused before anything runs.
+  const refusals = [
+    {"/etc/passwd": "x"}, {"../up.txt": "x"}, {"a/../../up.txt": "x"}, {"": "x"},
+    {"a": "x", "a/b": "y"}, {"d/": "x"},
+  ];
+  for (const files of refusals) {
+    const refused = await corvanta.compile({program: "enemies", args: ["x"], files});
+    assert.equal(refused.status, 2, JSON.stringify(files));
+    assert.equal(refused.diagnostics[0].severity, "error", JSON.stringify(files));
   }
 });
 
