@@ -53,16 +53,15 @@ std::string read_file(const fs::path& path) {
     return bytes;
 }
 
-// A fresh directory under `root` for one run, removed with all it holds when
-// the run is over, however it ends.
+// The directory of one run, made empty for it and removed with all it holds
+// when the run is over, however it ends. Every run has the same one, so that
+// messages naming it read alike from run to run.
 class ScratchDirectory {
 public:
-    explicit ScratchDirectory(const std::string& root) {
-        static unsigned long runs = 0;
-        fs::create_directories(root);
-        do {
-            path_ = fs::path(root) / ("run-" + std::to_string(++runs));
-        } while (!fs::create_directory(path_));
+    explicit ScratchDirectory(const std::string& path) : path_(path) {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+        fs::create_directories(path_);
     }
     ~ScratchDirectory() {
         std::error_code ignored;
@@ -155,7 +154,7 @@ std::vector<Diagnostic> parse_diagnostics(const std::string& program, const std:
 }
 
 RunResult run(const std::string& program_name, const std::vector<std::string>& args, const std::vector<File>& files,
-              const std::string& scratch_root) {
+              const std::string& scratch_path) {
     const Program* program = find_program(program_name);
     if (!program) return refused("corvanta", "no program named '" + program_name + "'");
     for (const File& file : files) {
@@ -164,7 +163,7 @@ RunResult run(const std::string& program_name, const std::vector<std::string>& a
         }
     }
 
-    const ScratchDirectory scratch_directory(scratch_root);
+    const ScratchDirectory scratch_directory(scratch_path);
     const fs::path& scratch = scratch_directory.path();
     std::map<std::string, const std::string*> given;
     for (const File& file : files) {

@@ -34,11 +34,12 @@ struct RunResult {
 };
 
 // Runs `program` ("enemies", "photos", "inspect" or "make-language-file") with
-// `args` in a new scratch directory under `scratch_root` holding `files`. A name
-// that is absolute, empty or climbs out with ".." is refused: exit_usage and a
-// "PROGRAM: error: ..." line, nothing run. An unknown program likewise.
+// `args` in the scratch directory `scratch_path`, made anew holding only `files`.
+// A name that is absolute, empty or climbs out with "..", or a file that cannot
+// be placed, is refused: exit_usage and a "PROGRAM: error: ..." line, nothing
+// run. An unknown program likewise.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::vector<File>& files,
-              const std::string& scratch_root = "/tmp/corvanta-scratch");
+              const std::string& scratch_path = "/project");
 
 // The diagnostics among the lines of standard error of `program`.
 std::vector<Diagnostic> parse_diagnostics(const std::string& program, const std::string& errors);

@@ -189,6 +189,11 @@ test("each call runs on its own files only", async () => {
   const second = await corvanta.inspect({args: ["out.trn"], files: {}});
   assert.equal(second.status, 1);
   assert.deepEqual(second.files, {});
+  // The same call gives the same results, messages that name the directory too.
+  const missingPicture = {program: "photos", args: ["t.txt", "t.dat"], files: {"t.txt": "PHOTO NUMBER=0\nFILENAME=x.pcx\n"}};
+  const once = await corvanta.compile(missingPicture);
+  assert.match(once.stderr, /current directory, \/project\)/);
+  assert.deepEqual(await corvanta.compile(missingPicture), once);
   // A file given and changed by the run comes back; one left as it was does not.
   const made = await corvanta.makeLanguageFile({
     args: ["names.txt", "names.dat"], files: {"names.txt": "A\nB\n", "names.dat": "old", "keep.txt": "x"},
