@@ -14,10 +14,10 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { dirname, join, relative, resolve, sep } from "node:path";
+import { basename, dirname, join, relative, resolve, sep } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseDiagnostics } from "../../page/src/project.js";
 
@@ -261,6 +261,52 @@ test("a compiled tournament is inspected, opened as a project and rebuilt to the
   const zip = await download("#download-zip", "cup.zip");
   assert.equal(zip.subarray(0, 4).toString("latin1"), "PK\x03\x04");
   assert.ok(zip.includes("cup/tournament.txt"), "the zip holds no cup/tournament.txt");
+});
+
+test("a folder from the folder picker opens with its script found and compiles", async () => {
+  // The example tournament under another script name, in a folder with a space.
+  const folder = join(scratch, "my mod");
+  cpSync(join(root, "examples", "tournament"), folder, { recursive: true });
+  rmSync(join(folder, "CMakeLists.txt"));
+  renameSync(join(folder, "tournament.txt"), join(folder, "valley.txt"));
+  const serial = await compiledSerial();
+  await (await page.$("#open-folder")).uploadFile(folder);
+  await waitForCompile(serial);
+  const listed = await page.$$eval("#file-list button", (buttons) => buttons.map((b) => b.textContent));
+  assert.deepEqual(listed, readdirSync(folder).sort());
+  assert.equal(await text("#script-name"), "valley.txt");
+  assert.equal(sha256(await download("#download", "tournament.trn")), GOLDEN["tournament.trn"]);
+});
+
+// Drops a file on the page as a user's drag and drop does.
+async function dropFile(path) {
+  await page.evaluate((name, base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], name));
+    window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, basename(path), readFileSync(path).toString("base64"));
+}
+
+test("a dropped photo file is inspected; a damaged one is refused with inspect's reason", async () => {
+  await openExample("#example-photos");
+  const photos = join(scratch, "photos.dat");
+  writeFileSync(photos, await download("#download", "photos.dat"));
+  await page.evaluate(() => delete document.body.dataset.inspected);
+  await dropFile(photos);
+  await page.waitForFunction(() => document.body.dataset.inspected === "photos.dat", { timeout: 60000 });
+  assert.match(await text("#inspect-summary"), /^PhotoFile, 28646 bytes, 5 photos\n/);
+  assert.equal(await page.$$eval("#inspect-pictures img", (images) => images.length), 6);
+  assert.equal(await page.$eval("#open-as-project", (b) => b.disabled), false);
+
+  const cut = join(scratch, "cut.dat");
+  writeFileSync(cut, readFileSync(photos).subarray(0, 5000));
+  await dropFile(cut);
+  await page.waitForFunction(() => /could not read cut\.dat/.test(document.getElementById("status").textContent), { timeout: 60000 });
+  assert.match(await text("#inspect-summary"), /^inspect: error: cut\.dat: damaged PhotoFile/);
+  assert.equal(await page.$eval("#open-as-project", (b) => b.disabled), true);
+  assert.equal(await page.$$eval("#inspect-pictures img", (images) => images.length), 0);
+  await screenshot("damaged");
 });
 
 test("a narrow window stacks the panes and keeps every control reachable", async () => {
