@@ -228,7 +228,7 @@ async function compileNow() {
   state.output = bytes ? { name: output, bytes } : null;
   $("download").disabled = !bytes;
   $("download").textContent = bytes ? `Download ${output}` : "Download output";
-  showDiagnostics(result, script);
+  const counts = showDiagnostics(result, script);
   $("stdout").textContent = asText(result.stdout);
   const pictures = Object.keys(files).filter((name) => name.startsWith("preview/") && name.endsWith(".png")).sort(previewOrder);
   showPictures($("pictures"), pictures.map((name) => ({ name: name.slice("preview/".length), bytes: bytesOf(files[name]) })));
@@ -236,8 +236,10 @@ async function compileNow() {
   if (bytes && program === "enemies") enemies = await enemyTable(output, bytes);
   if (serial !== state.compileSerial) return;
   showEnemies(enemies);
-  setStatus(bytes ? `Compiled ${script} into ${output} (${bytes.length} bytes).`
-                  : `${script} did not compile (exit status ${result.status}).`);
+  const told = [counts.error && `${counts.error} error${counts.error > 1 ? "s" : ""}`,
+                counts.warning && `${counts.warning} warning${counts.warning > 1 ? "s" : ""}`].filter(Boolean).join(", ");
+  setStatus((bytes ? `Compiled ${script} into ${output} (${bytes.length} bytes).`
+                   : `${script} did not compile (exit status ${result.status}).`) + (told ? ` ${told}.` : ""));
   document.body.dataset.compiled = String(serial);
 }
 
@@ -252,9 +254,11 @@ function showDiagnostics(result, script) {
   const list = $("diagnostics");
   list.replaceChildren();
   const marks = [];
+  const counts = { error: 0, warning: 0 };
   const doc = view.state.doc;
   for (const diagnostic of diagnostics) {
     const severity = diagnostic.severity === "error" ? "error" : "warning";
+    ++counts[severity];
     const item = document.createElement("li");
     item.className = severity;
     const where = diagnostic.file ? `${diagnostic.file}${diagnostic.line ? ":" + diagnostic.line : ""}: ` : "";
@@ -275,6 +279,7 @@ function showDiagnostics(result, script) {
   }
   $("diagnostic-count").textContent = diagnostics.length ? `(${diagnostics.length})` : "";
   view.dispatch(setDiagnostics(view.state, marks));
+  return counts;
 }
 
 async function enemyTable(output, bytes) {

@@ -202,6 +202,7 @@ test("a mistake is underlined and listed at its line, and the list jumps to it",
   assert.equal(mine[0], "6");
   assert.match(mine[1], /^tournament\.txt:6: warning: /);
   assert.match(await text("#stdout"), /WARNING:  Unknown command ARM POWR=3 in line 6/);
+  assert.match(await text("#status"), /^Compiled tournament\.txt into tournament\.trn \(\d+ bytes\)\. 1 warning\.$/);
   const underlined = await page.$$eval(".cm-lintRange-warning, .cm-lintRange-error", (marks) => marks.map((m) => m.textContent).join(""));
   assert.match(underlined, /ARM POWR=3/);
 
