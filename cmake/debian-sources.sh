@@ -1,0 +1,145 @@
+# Sourced by the scripts that build libraries from Debian's source packages
+# (cmake/windows/build-dependencies.sh, cmake/web/build-dependencies.sh): the
+# private apt directory, the version of a library to build, fetching and
+# unpacking a source package, and the stamps that say what is built.
+#
+# The source packages come through `apt-get source` with a deb-src entry made from
+# the machine's own apt sources (same archive, suites and key); that entry, its
+# package lists and the downloads live in a private apt directory inside the cache,
+# so the machine's apt configuration is never changed.
+#
+# The sourcing script defines say and die and sets:
+#   apt_dir   the private apt configuration, lists and downloads
+#   sources   where source packages are unpacked
+#   stamps    where the stamps of built libraries are kept
+#   recipe    a digest of how the libraries are built (the scripts, toolchain files)
+
+# Installs the Debian packages named that are missing (as root), or stops.
+require_packages() {
+  local package missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
+  ((EUID == 0)) || die "missing Debian packages (install them as root): ${missing[*]}"
+  say "installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# A library's stamp holds its version and a digest of how it is built: a changed
+# recipe or a new Debian version builds it again.
+is_built() { [[ -f $stamps/$1 && "$(cat "$stamps/$1")" == "$2 $recipe" ]]; }
+mark_built() { mkdir -p "$stamps"; echo "$2 $recipe" >"$stamps/$1"; }
+
+# ---- Private apt directory with deb-src entries for the machine's archives ----
+apt_options=(-o "Dir::Etc::SourceList=$apt_dir/empty.list"
+             -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+             -o "Dir::State::Lists=$apt_dir/lists"
+             -o "Dir::Cache=$apt_dir/cache")
+# apt downloads as its own user where it can; a cache in root's home is closed to
+# that user, and apt would warn and download as root all the same.
+((EUID != 0)) || apt_options+=(-o "APT::Sandbox::User=root")
+
+# Writes a deb-src twin of every enabled deb entry of the machine's sources (where
+# apt-config says they are): the deb822 files (*.sources) stanza by stanza, keeping
+# URIs, Suites, Components and Signed-By (also a key written inline over
+# continuation lines), and the one-line files (sources.list, *.list) line by line
+# with their options.
+write_source_entries() {
+  local out=$1 file machine_list='' machine_parts=''
+  eval "$(apt-config shell machine_list Dir::Etc::SourceList/f machine_parts Dir::Etc::SourceParts/d)"
+  : >"$out/machine.sources"
+  : >"$out/machine.list"
+  for file in "$machine_parts"/*.sources; do
+    [[ -f $file ]] || continue
+    awk '
+      function flush() {
+        if (is_deb && enabled) { printf "Types: deb-src\n%s\n\n", body }
+        body = ""; is_deb = 0; enabled = 1; field = ""
+      }
+      BEGIN { enabled = 1 }
+      /^#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]/ { if (field != "") body = body "\n" $0; next }
+      {
+        name = tolower(substr($0, 1, index($0, ":") - 1)); field = ""
+        if (name == "types") { if ($0 ~ /[: \t]deb([ \t]|$)/) is_deb = 1 }
+        else if (name == "enabled") { if ($0 ~ /[Nn][Oo]/) enabled = 0 }
+        else if (name == "uris" || name == "suites" || name == "components" || name == "signed-by") {
+          field = name; body = (body == "" ? $0 : body "\n" $0)
+        }
+      }
+      END { flush() }' "$file" >>"$out/machine.sources"
+  done
+  for file in "$machine_list" "$machine_parts"/*.list; do
+    [[ -f $file ]] || continue
+    sed -n 's/^[ \t]*deb\([ \t]\)/deb-src\1/p' "$file" >>"$out/machine.list"
+  done
+  [[ -s $out/machine.sources || -s $out/machine.list ]] || die "no deb entry found in the machine's apt sources"
+}
+
+apt_ready=
+prepare_apt() {
+  [[ -n $apt_ready ]] && return
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  : >"$apt_dir/empty.list"
+  write_source_entries "$apt_dir/sources.list.d"
+  say "updating the source package lists in $apt_dir"
+  apt-get "${apt_options[@]}" update -qq >&2
+  apt_ready=1
+}
+
+# Every version of a source package in the lists, newest first.
+source_versions() {
+  apt-cache "${apt_options[@]}" showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -rVu
+}
+
+# Sets `wanted` to the Debian version of a source package to build: the one the
+# machine's own -dev package was built from when it is installed (so that every
+# build of the programs uses the same library), else the newest in the lists.
+wanted_version() {
+  local source=$1 dev=$2
+  wanted=$(dpkg-query -W -f='${db:Status-Abbrev} ${source:Version}' "$dev" 2>/dev/null |
+           awk '$1 == "ii" { print $2 }')
+  if [[ -z $wanted ]]; then
+    prepare_apt
+    wanted=$(source_versions "$source" | head -n 1)
+  fi
+  [[ -n $wanted ]] || die "no version of the source package $source found"
+}
+
+# Downloads and unpacks a source package into `unpacked`: the wanted version or,
+# when the archive does not serve that one, the newest other version it has.
+unpack_source() {
+  local source=$1 wanted=$2 version download=$sources/download-$1 others
+  prepare_apt
+  others=$(source_versions "$source" | grep -vxF "$wanted" || true)
+  for version in "$wanted" $others; do
+    unpacked=$sources/$source-$version
+    [[ -f $unpacked/.unpacked ]] && return
+    rm -rf "$unpacked" "$download"
+    mkdir -p "$download"
+    say "fetching the source package $source $version"
+    if (cd "$download" && apt-get "${apt_options[@]}" source --download-only -qq "$source=$version" >&2); then
+      [[ $version == "$wanted" ]] ||
+        say "warning: $source $wanted could not be fetched; building $version instead"
+      # apt checked the files against the archive's signed index; the uploader's
+      # own signature (--no-check skips it) would need the debian-keyring package.
+      dpkg-source --no-check -x "$download"/*.dsc "$unpacked" >&2
+      rm -rf "$download"
+      touch "$unpacked/.unpacked"
+      return
+    fi
+  done
+  die "no version of the source package $source could be fetched"
+}
+
+# Sets `code` to the folder of the unpacked libimagequant sources that holds
+# libimagequant.c, and `imagequant_files` to the library's seven C files.
+find_imagequant_code() {
+  code=$1
+  [[ -f $code/libimagequant.c ]] || code=$(dirname "$(find "$1" -name libimagequant.c -print -quit)")
+  [[ -f $code/libimagequant.c ]] || die "libimagequant.c not found in $1"
+  imagequant_files=("$code"/{libimagequant,blur,mediancut,mempool,nearest,pam,kmeans}.c)
+}
