@@ -192,7 +192,11 @@ function openExample(name) {
 
 // ---- compiling -----------------------------------------------------------------
 
+// The output on offer is always that of the text as it stands: an edit withdraws
+// it until the next compile.
 function scheduleCompile() {
+  state.output = null;
+  $("download").disabled = true;
   clearTimeout(compileTimer);
   compileTimer = setTimeout(compileNow, COMPILE_DELAY_MS);
 }
