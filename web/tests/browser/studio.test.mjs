@@ -121,7 +121,7 @@ before(async () => {
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    args: ["--no-sandbox", "--allow-file-access-from-files"],
+    args: ["--no-sandbox"],
   });
   page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
