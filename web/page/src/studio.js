@@ -106,10 +106,16 @@ async function keywordsFor(program) {
   const api = engine();
   if (!api || typeof api.keywords !== "function") return [];
   try {
+    // The reference text of one program, or {enemies: ..., photos: ...} of both,
+    // each the text or {text, keywords}.
     let reference = await api.keywords(program);
-    if (reference && typeof reference === "object" && !(reference instanceof Uint8Array)) reference = reference[program];
-    if (reference instanceof Uint8Array) reference = textOf(reference);
-    state.keywordCache[program] = keywordsFromReference(typeof reference === "string" ? reference : "");
+    if (reference && typeof reference === "object" && program in reference) reference = reference[program];
+    if (reference && Array.isArray(reference.keywords)) {
+      state.keywordCache[program] = [...reference.keywords].map((k) => k.replace(/=$/, "")).sort((a, b) => b.length - a.length);
+    } else {
+      if (reference && typeof reference === "object" && "text" in reference) reference = reference.text;
+      state.keywordCache[program] = keywordsFromReference(typeof reference === "string" ? reference : "");
+    }
   } catch (error) {
     console.warn("keywords:", error);
     state.keywordCache[program] = [];
@@ -233,7 +239,7 @@ async function compileNow() {
   $("download").disabled = !bytes;
   $("download").textContent = bytes ? `Download ${output}` : "Download output";
   const counts = showDiagnostics(result, script);
-  $("stdout").textContent = asText(result.stdout);
+  $("stdout").textContent = asText(result.stdoutBytes || result.stdout);
   const pictures = Object.keys(files).filter((name) => name.startsWith("preview/") && name.endsWith(".png")).sort(previewOrder);
   showPictures($("pictures"), pictures.map((name) => ({ name: name.slice("preview/".length), bytes: bytesOf(files[name]) })));
   let enemies = null;
