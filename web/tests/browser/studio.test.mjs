@@ -300,6 +300,14 @@ test("a dropped photo file is inspected; a damaged one is refused with inspect's
   assert.equal(await page.$$eval("#inspect-pictures img", (images) => images.length), 6);
   assert.equal(await page.$eval("#open-as-project", (b) => b.disabled), false);
 
+  // Its project, decompiled with PNG pictures, rebuilds the same bytes.
+  const serial = await compiledSerial();
+  await page.click("#open-as-project");
+  await waitForCompile(serial);
+  assert.equal(await text("#script-name"), "photos.txt");
+  assert.equal(sha256(await download("#download", "photos.dat")), GOLDEN["photos.dat"]);
+
+  await page.evaluate(() => delete document.body.dataset.inspected);
   const cut = join(scratch, "cut.dat");
   writeFileSync(cut, readFileSync(photos).subarray(0, 5000));
   await dropFile(cut);
