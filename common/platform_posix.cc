@@ -64,7 +64,17 @@ int sync_file(int fd) {
     return 0;
 }
 
-int make_one_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+int make_one_directory(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0) return 0;
+    int error = errno;
+#ifdef __EMSCRIPTEN__
+    // emscripten's file system refuses "." and ".." with EINVAL where POSIX
+    // systems say they exist.
+    struct stat info;
+    if (error == EINVAL && ::stat(path.c_str(), &info) == 0) error = EEXIST;
+#endif
+    return error;
+}
 
 std::string link_target(const std::string& path) {
     struct stat link;
@@ -177,6 +187,21 @@ int rename_directory(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+namespace {
+
+// Reads directory entries into `buffer` as getdents64 lays them out. The system
+// call directly, as a signal handler may; emscripten, which delivers no signals,
+// has it as a function of its C library.
+long read_directory_entries(int fd, char* buffer, std::size_t size) {
+#ifdef __EMSCRIPTEN__
+    return ::getdents(fd, reinterpret_cast<struct dirent*>(buffer), size);
+#else
+    return ::syscall(SYS_getdents64, fd, buffer, size);
+#endif
+}
+
+}  // namespace
+
 // With system calls only, as a signal handler may: getdents64 is called
 // directly for that reason.
 void remove_directory_and_files(const char* path) {
@@ -190,7 +215,7 @@ void remove_directory_and_files(const char* path) {
             removed = false;
             ::lseek(fd, 0, SEEK_SET);
             long got;
-            while ((got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
+            while ((got = read_directory_entries(fd, buffer, sizeof buffer)) > 0) {
                 for (long at = 0; at < got;) {
                     struct Entry {
                         std::uint64_t inode;

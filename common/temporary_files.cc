@@ -1,5 +1,7 @@
 #include "common/temporary_files.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>

@@ -5,6 +5,9 @@
 #   zlib          source package zlib, its configure script and Makefile
 #   libpng        source package libpng1.6, its own CMake build
 #   libimagequant source package libimagequant, its seven C files as a static library
+#   JSON for Modern C++  Debian's nlohmann-json3-dev, headers only: copied into the
+#                 cache with its CMake files, so that no directory of the machine's
+#                 own /usr/include joins a WebAssembly compile
 #
 # The source packages come through `apt-get source` in a private apt directory
 # inside the cache (cmake/debian-sources.sh), so the machine's apt configuration is
@@ -48,7 +51,7 @@ stamps=$prefix/stamps
 recipe=$(cat "$0" "$source_dir/cmake/debian-sources.sh" "$toolchain" "$stable_qsort" | sha256sum | cut -d' ' -f1)
 source "$source_dir/cmake/debian-sources.sh"
 
-require_packages emscripten nodejs node-acorn dpkg-dev cmake ninja-build make xz-utils
+require_packages emscripten nodejs node-acorn nlohmann-json3-dev dpkg-dev cmake ninja-build make xz-utils
 # Debian's emscripten runs its optimiser with the machine's Node.js, which finds
 # acorn among Debian's Node modules only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
@@ -110,6 +113,17 @@ if ! is_built libimagequant "$wanted"; then
   (cd "$builds/libimagequant" && emar rcs "$prefix/lib/libimagequant.a" ./*.o)
   cp "$code/libimagequant.h" "$prefix/include/"
   mark_built libimagequant "$wanted"
+fi
+
+# ---- JSON for Modern C++ (headers only) ----
+version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
+if ! is_built nlohmann-json "$version"; then
+  say "copying JSON for Modern C++ $version"
+  rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
+  mkdir -p "$prefix/include" "$prefix/share/cmake"
+  cp -R /usr/include/nlohmann "$prefix/include/"
+  cp -R /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+  mark_built nlohmann-json "$version"
 fi
 
 say "ready in $prefix"
