@@ -80,6 +80,7 @@ const view = new EditorView({
       keymap.of([...defaultKeymap, ...historyKeymap]),
       language.of([]),
       syntaxHighlighting(defaultHighlightStyle),
+      EditorView.lineWrapping,
       EditorView.contentAttributes.of({ "aria-label": "Script" }),
       EditorView.updateListener.of((update) => {
         if (update.docChanged && !suppressChange) scheduleCompile();
