@@ -185,11 +185,10 @@ test(`the example tournament compiles to the native program's bytes (${engineMod
 test("a mistake is underlined and listed at its line, and the list jumps to it", async () => {
   const serial = await compiledSerial();
   // Line 6 is "TOURNAMENT NUMBER=4": a misspelt keyword goes in before it.
-  await page.click(".cm-content");
-  await page.keyboard.down("Control");
-  await page.keyboard.press("Home");
-  await page.keyboard.up("Control");
-  for (let i = 0; i < 5; ++i) await page.keyboard.press("ArrowDown");
+  const lines = await page.$$(".cm-line");
+  const texts = await Promise.all(lines.map((line) => line.evaluate((element) => element.textContent)));
+  assert.equal(texts.indexOf("TOURNAMENT NUMBER=4"), 5);
+  await lines[5].click();
   await page.keyboard.press("Home");
   await page.keyboard.type("ARM POWR=3\n");
   await waitForCompile(serial);
