@@ -336,4 +336,5 @@ test("a narrow window stacks the panes and keeps every control reachable", async
                            "download-zip"]);
   await page.setViewport({ width: 1280, height: 800 });
   assert.deepEqual(page.errors, []);
+  if (engineMode === "stub") assert.ok(runCount > 0, "the stub engine was never called");
 });
