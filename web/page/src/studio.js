@@ -147,7 +147,7 @@ function renderFileList() {
     button.textContent = name;
     if (name === state.project.script) button.setAttribute("aria-current", "true");
     button.addEventListener("click", () => {
-      if (isCompiledFile(state.project.files[name])) inspectFile(name, state.project.files[name]);
+      if (isCompiledFile(state.project.files[name])) reportFailure(inspectFile(name, state.project.files[name]));
       else if (/\.txt$/i.test(name) && name !== state.project.script) switchScript(name);
     });
     item.append(button);
@@ -345,6 +345,11 @@ function showPictures(container, pictures) {
   }
 }
 
+// A failed engine call or file read is told on the status line, not lost.
+function reportFailure(promise) {
+  return promise.catch((error) => setStatus(`Failed: ${error && error.message ? error.message : error}`));
+}
+
 function download(name, bytes, type = "application/octet-stream") {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
   const link = document.createElement("a");
@@ -457,7 +462,7 @@ async function handleDrop(dataTransfer) {
     return;
   }
   const file = dataTransfer.files[0];
-  if (file) inspectFile(file.name, new Uint8Array(await file.arrayBuffer()));
+  if (file) await inspectFile(file.name, new Uint8Array(await file.arrayBuffer()));
 }
 
 // ---- wiring ----------------------------------------------------------------------
@@ -472,15 +477,15 @@ $("download-zip").addEventListener("click", () => {
   download(zip.name, zip.bytes, "application/zip");
 });
 $("open-folder").addEventListener("change", async (event) => {
-  if (event.target.files.length) openProject(await filesFromInput(event.target.files));
+  if (event.target.files.length) await reportFailure(filesFromInput(event.target.files).then((files) => openProject(files)));
   event.target.value = "";
 });
 $("open-file").addEventListener("change", async (event) => {
   const file = event.target.files[0];
-  if (file) inspectFile(file.name, new Uint8Array(await file.arrayBuffer()));
+  if (file) await reportFailure(inspectFile(file.name, new Uint8Array(await file.arrayBuffer())));
   event.target.value = "";
 });
-$("open-as-project").addEventListener("click", () => openInspectedAsProject());
+$("open-as-project").addEventListener("click", () => reportFailure(openInspectedAsProject()));
 $("back-to-project").addEventListener("click", () => showView("studio"));
 for (const id of ["open-folder", "open-file"]) {
   // The labels stand in for the hidden inputs: Enter and Space open the picker.
@@ -511,7 +516,7 @@ window.addEventListener("drop", (event) => {
   event.preventDefault();
   dragDepth = 0;
   $("drop-hint").hidden = true;
-  handleDrop(event.dataTransfer);
+  reportFailure(handleDrop(event.dataTransfer));
 });
 
 if (!engine()) setStatus("The engine (corvanta.js) is not loaded: the page can show files but not compile them.");
