@@ -108,4 +108,39 @@ std::string pilot_summary_line(const PilotRecord& record, std::int16_t rank, std
     return line;
 }
 
+namespace {
+
+// The whole of `text` as a decimal number (a minus sign allowed).
+std::optional<std::int64_t> whole_number(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<PilotSummary> read_pilot_summary_line(std::string_view line) {
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    constexpr std::string_view rank = " rank ", robot = " robot ", worth = " worth:", winnings = "  winnings ";
+    const std::size_t winnings_at = line.rfind(winnings);
+    const std::size_t worth_at = line.substr(0, winnings_at).rfind(worth);
+    const std::size_t rank_at = line.substr(0, worth_at).rfind(rank);
+    if (winnings_at == std::string_view::npos || worth_at == std::string_view::npos ||
+        rank_at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t numbers_at = rank_at + rank.size();
+    const std::size_t robot_at = line.find(robot, numbers_at);
+    if (robot_at == std::string_view::npos || robot_at > worth_at) return std::nullopt;
+    const auto rank_value = whole_number(line.substr(numbers_at, robot_at - numbers_at));
+    const auto worth_value =
+        whole_number(line.substr(worth_at + worth.size(), winnings_at - worth_at - worth.size()));
+    const auto winnings_value = whole_number(line.substr(winnings_at + winnings.size()));
+    if (!rank_value || !worth_value || !winnings_value) return std::nullopt;
+    return PilotSummary{std::string(line.substr(0, rank_at)), *rank_value,
+                        std::string(line.substr(robot_at + robot.size(), worth_at - robot_at - robot.size())),
+                        *worth_value, *winnings_value};
+}
+
 }  // namespace corvanta::enemies

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,20 @@ std::int32_t pilot_worth(const PilotRecord& record);
 
 // "<name> rank <rank> robot <robot text> worth:<worth>  winnings <winnings>\n".
 std::string pilot_summary_line(const PilotRecord& record, std::int16_t rank, std::string_view robot_text);
+
+// The fields of a summary line, for a table of the enemies.
+struct PilotSummary {
+    std::string name;
+    std::int64_t rank = 0;
+    std::string robot;
+    std::int64_t worth = 0;
+    std::int64_t winnings = 0;
+    bool operator==(const PilotSummary&) const = default;
+};
+
+// Reads back a line pilot_summary_line made (its line feed may be left off);
+// none for any other text. The name may hold any of the line's words; the robot
+// text, in capitals, holds none of them, so they are found from the end.
+std::optional<PilotSummary> read_pilot_summary_line(std::string_view line);
 
 }  // namespace corvanta::enemies

@@ -77,5 +77,36 @@ TEST(ValuationTest, SummaryLine) {
     EXPECT_EQ(pilot_summary_line(unnamed, -1, ""), " rank -1 robot  worth:52  winnings 0\n");
 }
 
+// A summary line reads back into the fields it was made of, whatever words of
+// the line the name holds; other lines of standard output are no summary.
+TEST(ValuationTest, SummaryLineReadsBack) {
+    struct Case {
+        const char* name;
+        std::int16_t rank;
+        const char* robot;
+        std::int32_t winnings;
+    };
+    const Case cases[] = {
+        {"Rusty Calloway", 0, "BULWARK", 1500},
+        {"A rank 1 robot B", 5, "RANDOM", -5},
+        {"x worth:3  winnin", -1, "", 0},
+        {"", 199, "MANTIS-X ROBOT 2", 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PilotRecord record;
+        record.set_name(c.name);
+        record.set(pilot_field::winnings, static_cast<std::uint32_t>(c.winnings));
+        const auto read = read_pilot_summary_line(pilot_summary_line(record, c.rank, c.robot));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, (PilotSummary{std::string(record.name()), c.rank, c.robot, pilot_worth(record), c.winnings}));
+    }
+    for (const char* other : {"", "Script file not found.\n", "WARNING:  Unknown command X in line 6\n",
+                              "WARNING:  Unknown command A rank 1 robot B worth:2  winnings 3 in line 6\n",
+                              "A rank one robot B worth:2  winnings 3\n"}) {
+        EXPECT_FALSE(read_pilot_summary_line(other)) << other;
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::enemies

@@ -1,8 +1,9 @@
 // The engine as JavaScript sees it (embind): run(program, args, files) with
 // `args` an array of strings and `files` an array of [name, Uint8Array] pairs;
 // it returns {status, stdout, stderr (both Uint8Array), diagnostics: [{file,
-// line, severity, text}], files: [[name, Uint8Array], ...]}. corvanta.js turns
-// that into the documented interface.
+// line, severity, text}], enemies: [{name, rank, robot, worth, winnings}],
+// files: [[name, Uint8Array], ...]}. corvanta.js turns that into the documented
+// interface.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -56,6 +57,17 @@ val run(const std::string& program, const val& js_args, const val& js_files) {
         diagnostics.call<void>("push", record);
     }
     out.set("diagnostics", diagnostics);
+    val rows = val::array();
+    for (const corvanta::enemies::PilotSummary& summary : result.enemies) {
+        val row = val::object();
+        row.set("name", summary.name);
+        row.set("rank", static_cast<double>(summary.rank));
+        row.set("robot", summary.robot);
+        row.set("worth", static_cast<double>(summary.worth));
+        row.set("winnings", static_cast<double>(summary.winnings));
+        rows.call<void>("push", row);
+    }
+    out.set("enemies", rows);
     val made = val::array();
     for (const corvanta::web::File& file : result.files) {
         val pair = val::array();

@@ -44,6 +44,7 @@
       stderr: decoder.decode(result.stderr),
       stdoutBytes: result.stdout,
       diagnostics: result.diagnostics,
+      enemies: result.enemies,
       files: made,
     };
   }

@@ -183,6 +183,14 @@ RunResult run(const std::string& program_name, const std::vector<std::string>& a
         result.errors = run.errors;
     }
     result.diagnostics = parse_diagnostics(program_name, result.errors);
+    if (program == &enemies::program) {
+        for (std::size_t start = 0; start < result.output.size();) {
+            const std::size_t end = std::min(result.output.find('\n', start), result.output.size());
+            const std::string_view line = std::string_view(result.output).substr(start, end - start);
+            if (auto row = enemies::read_pilot_summary_line(line)) result.enemies.push_back(std::move(*row));
+            start = end + 1;
+        }
+    }
 
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch)) {
         if (!entry.is_regular_file()) continue;

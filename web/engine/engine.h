@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "enemies/valuation.h"
+
 namespace corvanta::web {
 
 // A file of a run: its name relative to the scratch directory ("/" between
@@ -30,6 +32,8 @@ struct RunResult {
     std::string output;  // standard output
     std::string errors;  // standard error
     std::vector<Diagnostic> diagnostics;
+    // enemies: the summary line of each enemy, in the order printed.
+    std::vector<enemies::PilotSummary> enemies;
     std::vector<File> files;  // made or changed by the run, sorted by name
 };
 

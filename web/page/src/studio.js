@@ -243,10 +243,8 @@ async function compileNow() {
   $("stdout").textContent = asText(result.stdoutBytes || result.stdout);
   const pictures = Object.keys(files).filter((name) => name.startsWith("preview/") && name.endsWith(".png")).sort(previewOrder);
   showPictures($("pictures"), pictures.map((name) => ({ name: name.slice("preview/".length), bytes: bytesOf(files[name]) })));
-  let enemies = null;
-  if (bytes && program === "enemies") enemies = await enemyTable(output, bytes);
-  if (serial !== state.compileSerial) return;
-  showEnemies(enemies);
+  // The enemies as their summary lines give them, once the file is written.
+  showEnemies(bytes && program === "enemies" ? result.enemies || [] : null);
   const told = [counts.error && `${counts.error} error${counts.error > 1 ? "s" : ""}`,
                 counts.warning && `${counts.warning} warning${counts.warning > 1 ? "s" : ""}`].filter(Boolean).join(", ");
   setStatus((bytes ? `Compiled ${script} into ${output} (${bytes.length} bytes).`
@@ -293,30 +291,13 @@ function showDiagnostics(result, script) {
   return counts;
 }
 
-async function enemyTable(output, bytes) {
-  try {
-    // With the project's english.dat, inspect names the robots as the compiler does.
-    const language = state.project.files["english.dat"];
-    const args = language ? ["--json", "--language-file", "english.dat", output] : ["--json", output];
-    const files = language ? { [output]: bytes, "english.dat": language } : { [output]: bytes };
-    const result = await engine().inspect({ args, files });
-    if (result.status !== 0) return null;
-    const json = JSON.parse(typeof result.stdout === "string" ? result.stdout : new TextDecoder().decode(result.stdout));
-    return json.enemies || [];
-  } catch (error) {
-    console.warn("inspect --json:", error);
-    return null;
-  }
-}
-
 function showEnemies(enemies) {
   $("enemies-section").hidden = !enemies;
   const body = $("enemies").tBodies[0];
   body.replaceChildren();
   for (const enemy of enemies || []) {
     const row = body.insertRow();
-    const robot = enemy.robot_name || (enemy.robot < 0 ? "random" : enemy.robot === undefined ? "" : `robot ${enemy.robot}`);
-    for (const [value, numeric] of [[enemy.name, false], [enemy.number, true], [robot, false],
+    for (const [value, numeric] of [[enemy.name, false], [enemy.rank, true], [enemy.robot, false],
                                     [enemy.worth, true], [enemy.winnings, true]]) {
       const cell = row.insertCell();
       cell.textContent = value === undefined || value === null ? "" : String(value);

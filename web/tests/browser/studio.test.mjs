@@ -78,7 +78,19 @@ function runNative(program, args, files) {
     if (before[name] !== stamp) written[name] = readFileSync(join(dir, name)).toString("base64");
   }
   rmSync(dir, { recursive: true, force: true });
-  return { status: run.status, stdout: run.stdout, stderr: run.stderr, diagnostics: parseDiagnostics(run.stderr), files: written };
+  const enemies = program === "enemies" ? summaryRows(run.stdout) : undefined;
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr, diagnostics: parseDiagnostics(run.stderr),
+           enemies, files: written };
+}
+
+// The summary lines of enemies' standard output as the engine gives them.
+function summaryRows(stdout) {
+  const rows = [];
+  for (const line of stdout.split("\n")) {
+    const m = /^(.*) rank (-?\d+) robot (.*) worth:(-?\d+)  winnings (-?\d+)$/.exec(line);
+    if (m) rows.push({ name: m[1], rank: Number(m[2]), robot: m[3], worth: Number(m[4]), winnings: Number(m[5]) });
+  }
+  return rows;
 }
 
 // ---- the browser -------------------------------------------------------------
@@ -158,15 +170,13 @@ test(`the example tournament compiles to the native program's bytes (${engineMod
   assert.equal(await page.$$eval("#diagnostics li", (items) => items.length), 0);
 
   const rows = await page.$$eval("#enemies tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
-  // The rank is the enemy's number in the file (the summary line's "rank" is the
-  // count of enemies so far, 5 for the last one here); robots are named from the
-  // project's english.dat.
+  // The table holds the summary lines' fields, as the compiler printed them.
   assert.deepEqual(rows, [
-    ["Rusty Calloway", "0", "Bulwark", "269", "1500"],
-    ["Ada Stenholm", "1", "Kestrel", "479", "2500"],
-    ["The Foreman", "2", "Ironclad", "1019", "4000"],
-    ["Mirela Voss", "3", "random", "1259", "7000"],
-    ["Graf Ottokar", "4", "Colossus", "4310", "20000"],
+    ["Rusty Calloway", "0", "BULWARK", "269", "1500"],
+    ["Ada Stenholm", "1", "KESTREL", "479", "2500"],
+    ["The Foreman", "2", "IRONCLAD", "1019", "4000"],
+    ["Mirela Voss", "3", "RANDOM", "1259", "7000"],
+    ["Graf Ottokar", "5", "COLOSSUS", "4310", "20000"],
   ]);
   const pictures = await page.$$eval("#pictures figure", (figures) =>
     figures.map((figure) => [figure.textContent, figure.querySelector("img").naturalWidth]));

@@ -97,6 +97,14 @@ test("the golden tournament gives its recorded file and text", async () => {
   assert.deepEqual(result.stdoutBytes, new Uint8Array(files["expected.out"]));
   assert.deepEqual(Object.keys(result.files), ["golden.trn"]);
   assert.deepEqual(result.files["golden.trn"], new Uint8Array(files["expected.trn"]));
+  // Every summary line of the recorded text, and nothing else, as a row.
+  const summary = Buffer.from(files["expected.out"]).toString("latin1").split("\n").filter((line) => / worth:/.test(line));
+  assert.equal(result.enemies.length, summary.length);
+  assert.ok(result.enemies.length > 0);
+  result.enemies.forEach((row, n) => {
+    assert.equal(`${row.name} rank ${row.rank} robot ${row.robot} worth:${row.worth}  winnings ${row.winnings}`,
+                 summary[n]);
+  });
 });
 
 test("a true-colour picture is reduced to the native palette and indices", async () => {
