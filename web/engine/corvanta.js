@@ -2,7 +2,8 @@
 // programs run in a scratch directory holding the files given, with the same
 // arguments and the same results. A classic script: in a page, load
 // corvanta-engine.js first and this sets window.corvanta; in Node,
-// require("./corvanta.js") loads the engine beside it. See web/engine/README.md.
+// require("./corvanta.js") loads the engine beside it. README.md, "Scripting it",
+// documents the interface.
 (function (root) {
   "use strict";
 
