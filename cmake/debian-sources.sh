@@ -161,6 +161,14 @@ find_imagequant_code() {
   imagequant_files=("$code"/{libimagequant,blur,mediancut,mempool,nearest,pam,kmeans}.c)
 }
 
+# Keeps the copyright file FILE of a library the programs link as
+# $prefix/share/licences/NAME.txt, so that what carries the programs (the Windows .zip,
+# the studio) carries the notices of every library inside them.
+keep_copyright() {
+  mkdir -p "$prefix/share/licences"
+  cp "$2" "$prefix/share/licences/$1.txt"
+}
+
 # JSON for Modern C++ (Debian's nlohmann-json3-dev, headers only), copied into the
 # prefix with its CMake files, so that no directory of the machine's own
 # /usr/include joins a cross compile.

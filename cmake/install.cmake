@@ -70,6 +70,12 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/docs/pictures.md)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/pictures.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/pictures DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 endif()
+# The Windows programs hold libpng, zlib, libimagequant and the compiler's runtime
+# libraries: their copyright files, which cmake/windows/build-dependencies.sh keeps,
+# go beside the programs.
+if(WIN32 AND DEFINED CORVANTA_WINDOWS_DEPENDENCIES AND EXISTS "${CORVANTA_WINDOWS_DEPENDENCIES}/share/licences")
+  install(DIRECTORY "${CORVANTA_WINDOWS_DEPENDENCIES}/share/licences/" DESTINATION licences)
+endif()
 # The example projects without their build glue (they run the freshly built tools).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN CMakeLists.txt EXCLUDE)

@@ -57,6 +57,7 @@ if ! is_built zlib "$wanted"; then
   (cd "$builds/zlib" && emconfigure ./configure --static >&2 && emmake make -j"$jobs" libz.a >&2)
   cp "$builds/zlib/libz.a" "$prefix/lib/"
   cp "$builds/zlib/zlib.h" "$builds/zlib/zconf.h" "$prefix/include/"
+  keep_copyright zlib "$unpacked/debian/copyright"
   mark_built zlib "$wanted"
 fi
 
@@ -73,6 +74,7 @@ if ! is_built libpng "$wanted"; then
                 -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON >&2
   cmake --build "$builds/libpng" --parallel "$jobs" >&2
   cmake --install "$builds/libpng" >&2
+  keep_copyright libpng "$unpacked/debian/copyright"
   mark_built libpng "$wanted"
 fi
 
@@ -99,8 +101,12 @@ if ! is_built libimagequant "$wanted"; then
   rm -f "$prefix/lib/libimagequant.a"
   (cd "$builds/libimagequant" && emar rcs "$prefix/lib/libimagequant.a" ./*.o)
   cp "$code/libimagequant.h" "$prefix/include/"
+  keep_copyright libimagequant "$unpacked/debian/copyright"
   mark_built libimagequant "$wanted"
 fi
+
+# ---- What the programs link from emscripten itself (its C and C++ libraries) ----
+keep_copyright emscripten /usr/share/doc/emscripten/copyright
 
 # ---- JSON for Modern C++ (headers only) ----
 copy_json_headers

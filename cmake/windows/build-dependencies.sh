@@ -59,6 +59,7 @@ if ! is_built libpng "$wanted"; then
               -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
   cmake --build "$builds/libpng" --parallel "$jobs" >&2
   cmake --install "$builds/libpng" >&2
+  keep_copyright libpng "$dir/debian/copyright"
   mark_built libpng "$wanted"
 fi
 
@@ -88,8 +89,16 @@ if ! is_built libimagequant "$wanted"; then
   rm -f "$prefix/lib/libimagequant.a"
   (cd "$builds/libimagequant" && $target-ar rcs "$prefix/lib/libimagequant.a" ./*.o)
   cp "$code/libimagequant.h" "$prefix/include/"
+  keep_copyright libimagequant "$dir/debian/copyright"
   mark_built libimagequant "$wanted"
 fi
+
+# ---- What the programs link from the cross compiler's own packages ----
+# zlib, the C++ and GCC runtime libraries, and mingw-w64's C runtime start-up code
+# and threads.
+keep_copyright zlib /usr/share/doc/libz-mingw-w64-dev/copyright
+keep_copyright gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
+keep_copyright mingw-w64 /usr/share/doc/mingw-w64-x86-64-dev/copyright
 
 # ---- GoogleTest (for the tests) ----
 version=$(dpkg-query -W -f='${Version}' googletest)

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Checks the Windows .zip as a user meets it: unpacks it, checks that it holds the
-# four programs, the README, the licence, the keyword reference and the examples,
-# that each program needs no DLL beyond those every Windows has, and runs the
-# unpacked programs under Wine on the unpacked examples, as the README's Windows
-# section does; what they make must equal what the Linux programs make of the same
+# four programs, the README, the licence, the keyword reference, the examples and
+# the copyright files of the libraries inside the programs, that each program
+# needs no DLL beyond those every Windows has, and runs the unpacked programs
+# under Wine on the unpacked examples, as the README's Windows section does; what they make must equal what the Linux programs make of the same
 # examples, byte for byte. Then compare-outputs.sh compares the unpacked programs
 # with the Linux ones on every project it knows.
 #   cmake/windows/check-package.sh [ZIP [LINUX_BIN]]
@@ -39,7 +39,8 @@ folder=$work/$(basename "$zip" .zip)
 
 for file in bin/enemies.exe bin/photos.exe bin/inspect.exe bin/make-language-file.exe README.md LICENSE \
             docs/keywords.md docs/pictures.md examples/tournament/tournament.txt \
-            examples/tournament/english.dat examples/photos/photos.txt; do
+            examples/tournament/english.dat examples/photos/photos.txt licences/libpng.txt \
+            licences/zlib.txt licences/libimagequant.txt licences/gcc-runtime.txt; do
   [ -s "$folder/$file" ] || fail "the package lacks $file"
 done
 

@@ -327,6 +327,16 @@ test("a dropped photo file is inspected; a damaged one is refused with inspect's
   await screenshot("damaged");
 });
 
+test("the page carries the licence of every library inside it", () => {
+  const licences = join(studioDir, "licences");
+  for (const name of ["fflate.txt", "@codemirror-view.txt"]) assert.ok(existsSync(join(licences, name)), name);
+  if (engineMode === "real") {
+    for (const name of ["zlib.txt", "libpng.txt", "libimagequant.txt", "emscripten.txt"]) {
+      assert.ok(existsSync(join(licences, name)), name);
+    }
+  }
+});
+
 test("a narrow window stacks the panes and keeps every control reachable", async () => {
   await page.setViewport({ width: 600, height: 900 });
   await openExample("#example-tournament");
