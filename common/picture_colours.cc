@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "common/diagnostics.h"
@@ -101,11 +102,42 @@ FoundPixels count_pixels(const Canvas& canvas, const CanvasArea& area, int first
 ColourCensus::ColourCensus(const Canvas& canvas, const CanvasArea& area) {
     first_.fill(std::numeric_limits<int>::max());
     const auto [left, top, right, bottom] = on_canvas(area);
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const int at = y * canvas_width + x;
-            const std::uint8_t colour = canvas[static_cast<std::size_t>(at)];
-            if (count_[colour]++ == 0) first_[colour] = at;
+    const auto width = static_cast<std::size_t>(right - left);
+    const auto row_at = [&](int y) { return canvas.data() + static_cast<std::ptrdiff_t>(y) * canvas_width + left; };
+    // A whole picture passes through here, so the counts are taken in a loop
+    // without a test per pixel, a band of rows at a time. After each band only
+    // the colours not met before are looked at; one the band brought is then
+    // looked for there, once (most pictures show all their colours early).
+    constexpr int band_rows = 8;
+    std::array<std::uint8_t, 256> unseen;
+    for (std::size_t colour = 0; colour < unseen.size(); ++colour) unseen[colour] = static_cast<std::uint8_t>(colour);
+    std::size_t unseen_count = unseen.size();
+    for (int band = top; band < bottom; band += band_rows) {
+        const int band_end = std::min(band + band_rows, bottom);
+        for (int y = band; y < band_end; ++y) {
+            const std::uint8_t* row = row_at(y);
+            // Eight pixels a step: the loop's own work is shared by eight counts.
+            std::size_t x = 0;
+            for (; x + 8 <= width; x += 8) {
+                for (std::size_t k = 0; k < 8; ++k) ++count_[row[x + k]];
+            }
+            for (; x < width; ++x) ++count_[row[x]];
+        }
+        for (std::size_t k = 0; k < unseen_count;) {
+            const std::uint8_t colour = unseen[k];
+            if (count_[colour] == 0) {
+                ++k;
+                continue;
+            }
+            for (int y = band; y < band_end; ++y) {
+                const std::uint8_t* row = row_at(y);
+                if (const void* found = std::memchr(row, colour, width)) {
+                    const auto x = static_cast<const std::uint8_t*>(found) - row;
+                    first_[colour] = y * canvas_width + left + static_cast<int>(x);
+                    break;
+                }
+            }
+            unseen[k] = unseen[--unseen_count];
         }
     }
 }

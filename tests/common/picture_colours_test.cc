@@ -100,5 +100,38 @@ TEST(ColourCensus, CountsColoursAndFindsTheFirstPixelInReadingOrder) {
     EXPECT_EQ(std::pair(below.x, below.y), std::pair(10, 11));
 }
 
+// The census counts a band of rows before it looks for the first pixel of each
+// colour the band brought: against a pixel-by-pixel count, on a picture whose
+// colours first show in every corner of a band, over areas that begin and end
+// inside bands and columns.
+TEST(ColourCensus, AgreesWithAPixelByPixelCountOverAnyArea) {
+    Canvas canvas{};
+    std::uint32_t state = 12345;
+    for (std::uint8_t& p : canvas) {
+        state = state * 1103515245u + 12345u;
+        p = static_cast<std::uint8_t>((state >> 16) % 24);  // few colours, met early
+    }
+    // Colours met once, late and out of order within their band.
+    pixel(canvas, 319, 16) = 100;
+    pixel(canvas, 3, 23) = 101;
+    pixel(canvas, 200, 23) = 100;
+    pixel(canvas, 7, 199) = 102;
+    pixel(canvas, 150, 57) = 103;
+    pixel(canvas, 149, 58) = 103;
+    const CanvasArea areas[] = {{}, {0, 0, 320, 200}, {5, 3, 150, 55}, {150, 57, 1, 1}, {-10, 17, 400, 7},
+                                {8, 190, 3, 50}, {0, 0, 0, 0}};
+    for (const CanvasArea& area : areas) {
+        SCOPED_TRACE(::testing::Message() << area.left << "," << area.top << " " << area.width << "x" << area.height);
+        const ColourCensus census(canvas, area);
+        for (int colour = 0; colour < 256; ++colour) {
+            const FoundPixels expected = count_pixels(canvas, area, colour, colour);
+            const ColourCensus::Found found = census.colour(colour);
+            ASSERT_EQ(found.count, expected.count) << "colour " << colour;
+            if (expected.count == 0) continue;
+            EXPECT_EQ(std::pair(found.x, found.y), std::pair(expected.x, expected.y)) << "colour " << colour;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::testing
