@@ -232,8 +232,7 @@ SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position,
         // A first byte that is the value of the block before's last is no run byte.
         const std::uint64_t runs = run_bytes_in(block.from_192 & ~std::uint64_t{value_next});
         const std::uint64_t values = (runs << 1) | value_next;
-        const std::size_t pixels = mask_block_bytes - static_cast<std::size_t>(std::popcount(runs | values)) +
-                                   run_counts(block, runs);
+        const std::size_t pixels = mask_block_bytes - count_ones(runs | values) + run_counts(block, runs);
         if (pixel + pixels > target) break;
         pixel += pixels;
         position += mask_block_bytes;

@@ -7,6 +7,10 @@
 
 #include "common/diagnostics.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvanta {
 namespace {
 
@@ -42,6 +46,41 @@ std::array<int, 4> on_canvas(const CanvasArea& area) {
 int clamp_to_int(std::uint32_t value) {
     return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
 }
+
+#if defined(__SSE2__)
+// Counts the bytes of first..last (both 0-255) among the `size` bytes from
+// `bytes` on, sixteen at a time (the photo compiler counts a photo's area this
+// way twice per photo, most of what its colour warnings cost), and adds them to
+// `count`. Returns how many bytes it looked at: all of them from sixteen on (the
+// last sixteen are looked at again, without the ones already counted), none
+// below that, which the caller counts itself. At most 255 * 16 bytes, so that
+// no byte counter overflows.
+std::size_t count_in_byte_range(const std::uint8_t* bytes, std::size_t size, int first, int last, int& count) {
+    if (size < 16) return 0;
+    // b - first, wrapping around, is at most last - first exactly for first..last.
+    const __m128i base = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i span = _mm_set1_epi8(static_cast<char>(last - first));
+    // 0xFF (minus one) where a byte is in the range.
+    const auto in_range = [&](std::size_t at) {
+        const __m128i offset = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), base);
+        return _mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset);
+    };
+    __m128i counts = _mm_setzero_si128();  // sixteen byte counters; subtracting minus one adds one
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16) counts = _mm_sub_epi8(counts, in_range(at));
+    if (at < size) {
+        // The last sixteen bytes, of which the first 16 - (size - at) were counted.
+        static constexpr std::array<std::uint8_t, 32> last_ones = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const __m128i new_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_ones.data() + (size - at)));
+        counts = _mm_sub_epi8(counts, _mm_and_si128(in_range(size - 16), new_bytes));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    return size;
+}
+static_assert(canvas_width <= 255 * 16);
+#endif
 
 }  // namespace
 
@@ -86,13 +125,19 @@ FoundPixels count_pixels(const Canvas& canvas, const CanvasArea& area, int first
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* row = canvas.data() + static_cast<std::ptrdiff_t>(y) * canvas_width;
         int in_row = 0;
-        for (int x = left; x < right; ++x) in_row += in_range(row[x]);
+        int x = left;
+#if defined(__SSE2__)
+        if (first >= 0 && first <= last && last <= 255) {
+            x += count_in_byte_range(row + left, static_cast<std::size_t>(right - left), first, last, in_row);
+        }
+#endif
+        for (; x < right; ++x) in_row += in_range(row[x]);
         if (in_row > 0 && found.count == 0) {
-            int x = left;
-            while (!in_range(row[x])) ++x;
-            found.x = x;
+            int first_x = left;
+            while (!in_range(row[first_x])) ++first_x;
+            found.x = first_x;
             found.y = y;
-            found.colour = row[x];
+            found.colour = row[first_x];
         }
         found.count += in_row;
     }
