@@ -81,7 +81,7 @@ void report_unclosed_description(CompileState& state, int closing_line) {
 
 void description_line(CompileState& state) {
     Tournament& tournament = *state.tournament;
-    const std::string& line = state.reader.line();
+    const std::string_view line = state.reader.line();
     if (keyword_matches(line, end_description)) {
         state.recognised = true;
         // A block that met a second "BEGIN DESCRIPTION" lost its own end line.

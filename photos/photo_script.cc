@@ -99,9 +99,9 @@ void PhotoScript::check_keyword_line(const ScriptReader& script, const Keyword& 
 // whose keyword a byte-order mark hides.
 void PhotoScript::check_unknown_line(const ScriptReader& script) {
     if (check_comment(script, diagnostics_)) return;
-    const std::string& line = script.line();
+    const std::string_view line = script.line();
     const bool marked = line.starts_with(byte_order_mark);
-    const std::string_view without_mark = std::string_view(line).substr(marked ? byte_order_mark.size() : 0);
+    const std::string_view without_mark = line.substr(marked ? byte_order_mark.size() : 0);
     const bool keyword_hidden = marked && std::any_of(keywords.begin(), keywords.end(), [&](const Keyword& keyword) {
                                     return keyword_matches(without_mark, keyword.text);
                                 });
