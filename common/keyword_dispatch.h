@@ -4,17 +4,21 @@
 //
 // A table row is any struct with a `text` member, the keyword. Tables are checked
 // at compile time (valid_keyword_table): every keyword is 1 to max_keyword_chars
-// bytes long, and no line can begin with more than max_keywords_per_line of them.
+// bytes long, holds "=" only as its last byte, and no line can begin with more
+// than max_keywords_per_line of them.
 //
 // Finding the rows is a hot path (every line of a script): the rows are grouped by
 // their keyword's first two bytes, and a keyword is kept as words of eight bytes
 // with masks over its bytes; a line's first bytes are loaded as words too (zeros
 // after its end: no line holds a zero byte), so a test is one or a few word
-// comparisons.
+// comparisons. Most lines are "KEYWORD=value" with a keyword the table holds
+// exactly: for those the rows are found once, when the index is built, and a line
+// only has to be recognised as one (see matches).
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -34,6 +38,7 @@ template <typename Rows>
 constexpr bool valid_keyword_table(const Rows& rows) {
     for (const auto& row : rows) {
         if (row.text.empty() || row.text.size() > max_keyword_chars) return false;
+        if (row.text.find('=') < row.text.size() - 1) return false;
         std::size_t prefixes = 0;  // the rows a line beginning with this keyword runs
         for (const auto& other : rows) prefixes += keyword_matches(row.text, other.text) ? 1 : 0;
         if (prefixes > max_keywords_per_line) return false;
@@ -76,46 +81,70 @@ class KeywordDispatch {
 public:
     explicit KeywordDispatch(std::span<const Row> rows) {
         using namespace keyword_index_detail;
+        std::array<bool, 256> one_byte_keyword{};  // by that byte
+        for (const Row& row : rows) {
+            if (row.text.size() == 1) one_byte_keyword[static_cast<unsigned char>(row.text[0])] = true;
+        }
         for (const Row& row : rows) {
             const std::size_t length = row.text.size();
             if (length == 0 || length > max_keyword_chars) throw std::logic_error("keyword length outside the index");
+            if (row.text.find('=') < length - 1) throw std::logic_error("keyword holding \"=\" before its end");
             auto& groups = by_first_[static_cast<unsigned char>(row.text[0])];
-            const bool any = std::any_of(rows.begin(), rows.end(), [&](const Row& other) {
-                return other.text.size() == 1 && other.text[0] == row.text[0];
-            });
+            const bool any = one_byte_keyword[static_cast<unsigned char>(row.text[0])];
             const int second = any ? any_second : static_cast<unsigned char>(row.text[1]);
             auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.second == second; });
-            if (group == groups.end()) group = groups.insert(groups.end(), Group{second, {}});
+            if (group == groups.end()) group = groups.insert(groups.end(), Group{second, {}, {}});
+            if (group->rows.size() == max_group_rows) throw std::logic_error("too many keywords of one beginning");
             group->rows.push_back({head_of(row.text), head_of(std::string(length, '\xFF')),
-                                   (length + word_bytes - 1) / word_bytes, &row});
+                                   (length + word_bytes - 1) / word_bytes, &row, {}, 0});
+            // Chained behind the rows of the same length that came before.
+            std::uint8_t* link = &group->first_of_length[length];
+            while (*link != 0) link = &group->rows[*link - 1].next_of_length;
+            *link = static_cast<std::uint8_t>(group->rows.size());
+        }
+        for (auto& groups : by_first_) {
+            for (Group& group : groups) {
+                for (IndexedRow& row : group.rows) row.exact = search(group, std::string(row.row->text) + "=");
+            }
         }
     }
 
     // The rows whose keyword begins `line`, in table order.
     KeywordMatches<Row> matches(std::string_view line) const {
-        using namespace keyword_index_detail;
-        KeywordMatches<Row> found;
-        if (line.empty()) return found;
+        if (line.empty()) return {};
         const int second = line.size() > 1 ? static_cast<unsigned char>(line[1]) : 0;
         for (const Group& group : by_first_[static_cast<unsigned char>(line[0])]) {
             if (group.second != second && group.second != any_second) continue;
-            const Head line_head = head_of(line);
-            for (const IndexedRow& row : group.rows) {
-                if (!row.matches(line_head)) continue;
-                found.rows[found.count++] = row.row;
-                if (!found.longest || row.row->text.size() > found.longest->text.size()) found.longest = row.row;
+            // "KEYWORD=value": a keyword holds "=" only as its last byte, so the
+            // keywords this line begins with are those that "KEYWORD=" begins
+            // with, whatever follows; when KEYWORD is a keyword of the table, they
+            // were found when the index was built. Telling it apart takes a
+            // comparison of bytes with the keywords of that length (most often
+            // one at most).
+            const std::size_t equals = line.substr(0, max_keyword_chars + 1).find('=');
+            if (equals != std::string_view::npos) {
+                const std::string_view before = line.substr(0, equals);
+                for (std::size_t at = group.first_of_length[equals]; at != 0;) {
+                    const IndexedRow& row = group.rows[at - 1];
+                    if (row.row->text == before) return row.exact;
+                    at = row.next_of_length;
+                }
             }
-            break;
+            return search(group, line);
         }
-        return found;
+        return {};
     }
 
 private:
+    static constexpr int any_second = keyword_index_detail::any_second;
+
     struct IndexedRow {
         keyword_index_detail::Head head;  // the keyword's bytes, zeros after them
         keyword_index_detail::Head mask;  // ones over those bytes
         std::size_t words;
         const Row* row;
+        KeywordMatches<Row> exact;  // the rows of a line that begins with this keyword and "="
+        std::uint8_t next_of_length;  // 1 + the index of the next row as long in the group; 0: none
 
         bool matches(const keyword_index_detail::Head& line) const {
             for (std::size_t k = 0; k < words; ++k) {
@@ -129,8 +158,24 @@ private:
     struct Group {
         int second;
         std::vector<IndexedRow> rows;
+        // 1 + the index of the first row of each keyword length; 0: none.
+        std::array<std::uint8_t, max_keyword_chars + 1> first_of_length;
     };
+    static constexpr std::size_t max_group_rows = 255;
     std::array<std::vector<Group>, 256> by_first_;
+
+    // The rows of `group` (the group of `line`'s first bytes) whose keyword
+    // begins `line`, in table order.
+    static KeywordMatches<Row> search(const Group& group, std::string_view line) {
+        const keyword_index_detail::Head line_head = keyword_index_detail::head_of(line);
+        KeywordMatches<Row> found;
+        for (const IndexedRow& row : group.rows) {
+            if (!row.matches(line_head)) continue;
+            found.rows[found.count++] = row.row;
+            if (!found.longest || row.row->text.size() > found.longest->text.size()) found.longest = row.row;
+        }
+        return found;
+    }
 };
 
 }  // namespace corvanta
