@@ -104,33 +104,34 @@ public:
         }
         for (auto& groups : by_first_) {
             for (Group& group : groups) {
-                for (IndexedRow& row : group.rows) row.exact = search(group, std::string(row.row->text) + "=");
+                for (IndexedRow& row : group.rows) row.exact = search(group, head_of(std::string(row.row->text) + "="));
             }
         }
     }
 
     // The rows whose keyword begins `line`, in table order.
-    KeywordMatches<Row> matches(std::string_view line) const {
+    KeywordMatches<Row> matches(std::string_view line) const { return matches(line, line.find('=')); }
+    // The same for a line whose first "=" is known to stand at `equals` (npos:
+    // none), as the script reader finds it.
+    KeywordMatches<Row> matches(std::string_view line, std::size_t equals) const {
         if (line.empty()) return {};
         const int second = line.size() > 1 ? static_cast<unsigned char>(line[1]) : 0;
         for (const Group& group : by_first_[static_cast<unsigned char>(line[0])]) {
             if (group.second != second && group.second != any_second) continue;
+            const keyword_index_detail::Head line_head = keyword_index_detail::head_of(line);
             // "KEYWORD=value": a keyword holds "=" only as its last byte, so the
             // keywords this line begins with are those that "KEYWORD=" begins
             // with, whatever follows; when KEYWORD is a keyword of the table, they
-            // were found when the index was built. Telling it apart takes a
-            // comparison of bytes with the keywords of that length (most often
-            // one at most).
-            const std::size_t equals = line.substr(0, max_keyword_chars + 1).find('=');
-            if (equals != std::string_view::npos) {
-                const std::string_view before = line.substr(0, equals);
+            // were found when the index was built. Telling it apart takes the
+            // keywords of that length alone (most often one).
+            if (equals <= max_keyword_chars) {
                 for (std::size_t at = group.first_of_length[equals]; at != 0;) {
                     const IndexedRow& row = group.rows[at - 1];
-                    if (row.row->text == before) return row.exact;
+                    if (row.matches(line_head)) return row.exact;
                     at = row.next_of_length;
                 }
             }
-            return search(group, line);
+            return search(group, line_head);
         }
         return {};
     }
@@ -164,10 +165,9 @@ private:
     static constexpr std::size_t max_group_rows = 255;
     std::array<std::vector<Group>, 256> by_first_;
 
-    // The rows of `group` (the group of `line`'s first bytes) whose keyword
-    // begins `line`, in table order.
-    static KeywordMatches<Row> search(const Group& group, std::string_view line) {
-        const keyword_index_detail::Head line_head = keyword_index_detail::head_of(line);
+    // The rows of `group` (the group of a line's first bytes) whose keyword
+    // begins the line, in table order. `line_head`: the line's first bytes.
+    static KeywordMatches<Row> search(const Group& group, const keyword_index_detail::Head& line_head) {
         KeywordMatches<Row> found;
         for (const IndexedRow& row : group.rows) {
             if (!row.matches(line_head)) continue;

@@ -148,7 +148,8 @@ ColourCensus::ColourCensus(const Canvas& canvas, const CanvasArea& area) {
     first_.fill(std::numeric_limits<int>::max());
     const auto [left, top, right, bottom] = on_canvas(area);
     const auto width = static_cast<std::size_t>(right - left);
-    const auto row_at = [&](int y) { return canvas.data() + static_cast<std::ptrdiff_t>(y) * canvas_width + left; };
+    const std::uint8_t* const first_column = canvas.data() + left;
+    const auto row_at = [&](int y) { return first_column + static_cast<std::ptrdiff_t>(y) * canvas_width; };
     // A whole picture passes through here, so the counts are taken in a loop
     // without a test per pixel, a band of rows at a time. After each band only
     // the colours not met before are looked at; one the band brought is then

@@ -61,6 +61,8 @@ public:
     char removed_byte() const { return removed_byte_; }
     // True when the current line holds "=" and so set the value items.
     bool line_sets_value() const { return line_sets_value_; }
+    // Where the current line's first "=" stands (npos: it holds none).
+    std::size_t equals_position() const { return line_sets_value_ ? value_column_ - 1 : std::string_view::npos; }
     // The line that last set the value items (0: none yet).
     int value_line_number() const { return value_line_number_; }
 

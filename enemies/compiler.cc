@@ -115,7 +115,7 @@ const std::vector<std::string_view>& all_keywords() {
 
 // run_keywords, kept inline in the line loop: it runs for every line.
 [[gnu::always_inline]] inline const Keyword* run_line_keywords(CompileState& state) {
-    const KeywordMatches<Keyword> rows = state.dispatch.matches(state.reader.line());
+    const KeywordMatches<Keyword> rows = state.dispatch.matches(state.reader.line(), state.reader.equals_position());
     if (rows.empty()) return nullptr;
     state.recognised = true;
     if (rows.count > 1) state.side_effects.before_line(state, rows);

@@ -73,7 +73,7 @@ void PhotoScript::compile(ScriptReader& script) {
     static const KeywordDispatch<Keyword> dispatch(keywords);
     while (script.next_line()) {
         check_read(script, diagnostics_);
-        const KeywordMatches<Keyword> rows = dispatch.matches(script.line());
+        const KeywordMatches<Keyword> rows = dispatch.matches(script.line(), script.equals_position());
         for (const Keyword* row : rows) (this->*row->handler)(script);
         if (rows.longest) {
             check_keyword_line(script, *rows.longest);

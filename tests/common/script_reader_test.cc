@@ -177,6 +177,8 @@ TEST(ScriptReader, OnlyAnEqualsSignInsideTheLineSetsTheValue) {
         while (reader.next_line()) {
             reads.push_back({std::string(reader.line()), reader.line_sets_value(),
                              reader.line_sets_value() ? reader.value_text() : ""});
+            // The keyword dispatch takes the position from the reader.
+            EXPECT_EQ(reader.equals_position(), reader.line().find('=')) << reader.line();
         }
         EXPECT_TRUE(reads == c.reads);
     }
