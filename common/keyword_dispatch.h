@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -66,7 +67,22 @@ using Head = std::array<Word, head_words>;
 
 inline Head head_of(std::string_view text) {
     Head head{};
-    std::memcpy(head.data(), text.data(), std::min(text.size(), head_words * word_bytes));
+    const std::size_t size = std::min(text.size(), head_words * word_bytes);
+    if (std::endian::native == std::endian::little && size >= word_bytes) {
+        // Every line comes here: copies of a fixed size only, which compile to
+        // plain loads (one of a varying size is a library call). The whole words,
+        // then the bytes of a last part-word as the top of the word that ends
+        // with the text's last byte.
+        const std::size_t whole = size / word_bytes;
+        for (std::size_t k = 0; k < whole; ++k) std::memcpy(&head[k], text.data() + k * word_bytes, word_bytes);
+        if (const std::size_t rest = size % word_bytes) {
+            Word last;
+            std::memcpy(&last, text.data() + size - word_bytes, word_bytes);
+            head[whole] = last >> (8 * (word_bytes - rest));
+        }
+        return head;
+    }
+    std::memcpy(head.data(), text.data(), size);
     return head;
 }
 
@@ -97,9 +113,9 @@ public:
             if (group->rows.size() == max_group_rows) throw std::logic_error("too many keywords of one beginning");
             group->rows.push_back({head_of(row.text), head_of(std::string(length, '\xFF')),
                                    (length + word_bytes - 1) / word_bytes, &row, {}, 0});
-            // Chained behind the rows of the same length that came before.
-            std::uint8_t* link = &group->first_of_length[length];
-            while (*link != 0) link = &group->rows[*link - 1].next_of_length;
+            // Chained behind the rows of the same bucket that came before.
+            std::uint8_t* link = &group->first_in_bucket[bucket_of(row.text)];
+            while (*link != 0) link = &group->rows[*link - 1].next_in_bucket;
             *link = static_cast<std::uint8_t>(group->rows.size());
         }
         for (auto& groups : by_first_) {
@@ -123,12 +139,13 @@ public:
             // keywords this line begins with are those that "KEYWORD=" begins
             // with, whatever follows; when KEYWORD is a keyword of the table, they
             // were found when the index was built. Telling it apart takes the
-            // keywords of that length alone (most often one).
-            if (equals <= max_keyword_chars) {
-                for (std::size_t at = group.first_of_length[equals]; at != 0;) {
+            // keywords of its bucket alone (most often one).
+            if (equals > 0 && equals <= max_keyword_chars) {
+                const std::size_t bucket = bucket_of(line.substr(0, equals));
+                for (std::size_t at = group.first_in_bucket[bucket]; at != 0;) {
                     const IndexedRow& row = group.rows[at - 1];
-                    if (row.matches(line_head)) return row.exact;
-                    at = row.next_of_length;
+                    if (row.row->text.size() == equals && row.matches(line_head)) return row.exact;
+                    at = row.next_in_bucket;
                 }
             }
             return search(group, line_head);
@@ -139,13 +156,21 @@ public:
 private:
     static constexpr int any_second = keyword_index_detail::any_second;
 
+    // The rows of a group are also put in buckets by their keyword's length and
+    // last byte: keywords of one beginning and one length mostly differ at the
+    // end ("ENHANCEMENT 1" to "ENHANCEMENT 9").
+    static constexpr std::size_t buckets = 64;
+    static std::size_t bucket_of(std::string_view keyword) {
+        return (keyword.size() * 3 + static_cast<unsigned char>(keyword.back())) % buckets;
+    }
+
     struct IndexedRow {
         keyword_index_detail::Head head;  // the keyword's bytes, zeros after them
         keyword_index_detail::Head mask;  // ones over those bytes
         std::size_t words;
         const Row* row;
         KeywordMatches<Row> exact;  // the rows of a line that begins with this keyword and "="
-        std::uint8_t next_of_length;  // 1 + the index of the next row as long in the group; 0: none
+        std::uint8_t next_in_bucket;  // 1 + the index of the group's next row in the bucket; 0: none
 
         bool matches(const keyword_index_detail::Head& line) const {
             for (std::size_t k = 0; k < words; ++k) {
@@ -159,8 +184,8 @@ private:
     struct Group {
         int second;
         std::vector<IndexedRow> rows;
-        // 1 + the index of the first row of each keyword length; 0: none.
-        std::array<std::uint8_t, max_keyword_chars + 1> first_of_length;
+        // 1 + the index of the first row in each bucket; 0: none.
+        std::array<std::uint8_t, buckets> first_in_bucket;
     };
     static constexpr std::size_t max_group_rows = 255;
     std::array<std::vector<Group>, 256> by_first_;
