@@ -600,17 +600,25 @@ PcxResult load_pcx(const std::string& path, Canvas* canvas, Palette* palette, Pc
 
 PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
                         PcxBufferAllocator allocate) {
-    if (canvas) clear_area(*canvas, area);
     const int fd = platform::open_for_reading(path);
-    if (fd < 0) return PcxResult::cannot_open;
+    if (fd < 0) {
+        if (canvas) clear_area(*canvas, area);
+        return PcxResult::cannot_open;
+    }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    note_input(fd, path);
+    return load_open_pcx_area(fd, canvas, palette, area, allocate);
+}
+
+PcxResult load_open_pcx_area(int fd, Canvas* canvas, Palette* palette, const CanvasArea& area,
+                             PcxBufferAllocator allocate) {
+    if (canvas) clear_area(*canvas, area);
     // A directory opens here but is no picture (and has no usable length).
     struct stat info;
     const bool known = ::fstat(fd, &info) == 0;
-    note_input(fd, path);
     if (known && S_ISDIR(info.st_mode)) {
         errno = EISDIR;
         return PcxResult::cannot_open;

@@ -47,6 +47,18 @@ int clamp_to_int(std::uint32_t value) {
     return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
 }
 
+// The size a picture file's first bytes give.
+std::optional<PictureSize> size_in_header(const std::array<std::uint8_t, header_bytes>& bytes) {
+    if (std::equal(png_signature.begin(), png_signature.end(), bytes.begin())) {
+        return PictureSize{clamp_to_int(big_endian_32(bytes, png_width_offset)),
+                           clamp_to_int(big_endian_32(bytes, png_height_offset))};
+    }
+    const auto width = static_cast<std::int16_t>(pcx_field(bytes, 2) - pcx_field(bytes, 0) + 1);
+    const auto height = static_cast<std::int16_t>(pcx_field(bytes, 3) - pcx_field(bytes, 1) + 1);
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return PictureSize{width, height};
+}
+
 #if defined(__SSE2__)
 // Counts the bytes of first..last (both 0-255) among the `size` bytes from
 // `bytes` on, sixteen at a time (the photo compiler counts a photo's area this
@@ -91,14 +103,12 @@ std::optional<PictureSize> read_picture_size(const std::string& path) {
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     if (got != bytes.size()) return std::nullopt;
-    if (std::equal(png_signature.begin(), png_signature.end(), bytes.begin())) {
-        return PictureSize{clamp_to_int(big_endian_32(bytes, png_width_offset)),
-                           clamp_to_int(big_endian_32(bytes, png_height_offset))};
-    }
-    const auto width = static_cast<std::int16_t>(pcx_field(bytes, 2) - pcx_field(bytes, 0) + 1);
-    const auto height = static_cast<std::int16_t>(pcx_field(bytes, 3) - pcx_field(bytes, 1) + 1);
-    if (width <= 0 || height <= 0) return std::nullopt;
-    return PictureSize{width, height};
+    return size_in_header(bytes);
+}
+
+std::optional<PictureSize> picture_size(const PictureLoad& load) {
+    if (load.head_bytes != header_bytes) return std::nullopt;
+    return size_in_header(load.head);
 }
 
 CanvasArea covered_area(const CanvasArea& area, PictureSize size) {

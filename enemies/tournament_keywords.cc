@@ -226,7 +226,7 @@ void tournament_pic(CompileState& state) {
     const bool read = picture_was_read(load);
     state.picture_colours.picture_line(state.diagnostics, state.reader.editor_line(), tournament.current_language,
                                        language_name(tournament.current_language), path, read,
-                                       read ? read_picture_size(resolved_path) : std::nullopt, *state.canvas,
+                                       read ? picture_size(load) : std::nullopt, *state.canvas,
                                        tournament.palette);
 }
 

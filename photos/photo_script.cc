@@ -226,7 +226,7 @@ void PhotoScript::filename(const ScriptReader& script) {
     if (display_.previewing()) display_.show(current_number_, *photo->sprite, *preview_source(load, resolved_path));
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
     if (!picture_was_read(load)) return;
-    const auto size = [&resolved_path] { return read_picture_size(resolved_path); };
+    const auto size = [&load] { return picture_size(load); };
     for (const std::string& problem :
          photo_picture_problems(display_.canvas(), palette_, *photo->sprite, picture_path, size, current_number_)) {
         warn(script, problem);

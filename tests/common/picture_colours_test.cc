@@ -44,6 +44,12 @@ TEST(PictureSize, ComesFromTheHeaderOfEitherFormat) {
         if (size) {
             EXPECT_EQ(std::pair(size->width, size->height), *c.size);
         }
+        // The same from the bytes the picture loader read, without reading again.
+        const std::optional<PictureSize> loaded = picture_size(load_picture(dir.file("picture"), nullptr, nullptr));
+        ASSERT_EQ(loaded.has_value(), c.size.has_value());
+        if (loaded) {
+            EXPECT_EQ(std::pair(loaded->width, loaded->height), *c.size);
+        }
     }
     EXPECT_FALSE(read_picture_size(dir.file("missing")).has_value());
 }
