@@ -18,7 +18,7 @@ void report_read(const ScriptReader& reader, Diagnostics& diagnostics) {
 }
 
 bool check_comment(const ScriptReader& reader, Diagnostics& diagnostics) {
-    const std::string& line = reader.line();
+    const std::string_view line = reader.line();
     if (line.empty() || line.front() != '/') return false;
     if (reader.line_sets_value()) {
         diagnostics.warning(reader.editor_line(),
@@ -47,7 +47,7 @@ std::string keyword_line_problem(const ScriptReader& reader, std::string_view ke
         return "no \"=\" after " + std::string(name) + ": it took " + taken +
                ", the part of this line from where line " + earlier + "'s value began";
     }
-    const std::string& line = reader.line();
+    const std::string_view line = reader.line();
     if (keyword_runs_on(line, keyword)) {
         std::string text = quoted(line_head(line));
         text += " is no keyword: the line ran ";

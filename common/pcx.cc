@@ -232,8 +232,7 @@ SkipResult skip_pixels(std::span<const std::uint8_t> data, std::size_t position,
         // A first byte that is the value of the block before's last is no run byte.
         const std::uint64_t runs = run_bytes_in(block.from_192 & ~std::uint64_t{value_next});
         const std::uint64_t values = (runs << 1) | value_next;
-        const std::size_t pixels = mask_block_bytes - static_cast<std::size_t>(std::popcount(runs | values)) +
-                                   run_counts(block, runs);
+        const std::size_t pixels = mask_block_bytes - count_ones(runs | values) + run_counts(block, runs);
         if (pixel + pixels > target) break;
         pixel += pixels;
         position += mask_block_bytes;
@@ -601,17 +600,25 @@ PcxResult load_pcx(const std::string& path, Canvas* canvas, Palette* palette, Pc
 
 PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
                         PcxBufferAllocator allocate) {
-    if (canvas) clear_area(*canvas, area);
     const int fd = platform::open_for_reading(path);
-    if (fd < 0) return PcxResult::cannot_open;
+    if (fd < 0) {
+        if (canvas) clear_area(*canvas, area);
+        return PcxResult::cannot_open;
+    }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    note_input(fd, path);
+    return load_open_pcx_area(fd, canvas, palette, area, allocate);
+}
+
+PcxResult load_open_pcx_area(int fd, Canvas* canvas, Palette* palette, const CanvasArea& area,
+                             PcxBufferAllocator allocate) {
+    if (canvas) clear_area(*canvas, area);
     // A directory opens here but is no picture (and has no usable length).
     struct stat info;
     const bool known = ::fstat(fd, &info) == 0;
-    note_input(fd, path);
     if (known && S_ISDIR(info.st_mode)) {
         errno = EISDIR;
         return PcxResult::cannot_open;

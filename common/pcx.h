@@ -63,6 +63,12 @@ void clear_area(Canvas& canvas, const CanvasArea& area);
 // area is decoded; the rest is counted through, which is much cheaper.
 PcxResult load_pcx_area(const std::string& path, Canvas* canvas, Palette* palette, const CanvasArea& area,
                         PcxBufferAllocator allocate = default_pcx_buffer_allocator);
+// load_pcx_area on a file the caller has opened (as descriptor `fd`, noted as an
+// input of the run) and closes: the picture loader, which looks at a file's first
+// bytes to tell its format, goes on with the same descriptor instead of opening
+// the file again. The file is read by position, whatever was read from it before.
+PcxResult load_open_pcx_area(int fd, Canvas* canvas, Palette* palette, const CanvasArea& area,
+                             PcxBufferAllocator allocate = default_pcx_buffer_allocator);
 
 // The same decoding on bytes already in memory (fuzzing, tests).
 PcxResult decode_pcx(std::span<const std::uint8_t> file, Canvas* canvas, Palette* palette);

@@ -22,6 +22,7 @@ constexpr std::uint8_t png_signature[signature_bytes] = {137, 80, 78, 71, 13, 10
 // The signature, then the first chunk's length and type, then IHDR's width and height.
 constexpr std::size_t header_size_offset = 16;
 constexpr std::size_t sniff_bytes = header_size_offset + 8;
+static_assert(sniff_bytes == std::tuple_size_v<decltype(PictureLoad::head)>);
 // Ancillary chunks (text, colour profiles) are never kept; this bounds what
 // libpng may allocate for one while it reads past it.
 constexpr png_alloc_size_t max_chunk_bytes = 256 * 1024;
@@ -257,12 +258,19 @@ PictureLoad load_picture(const std::string& path, Canvas* canvas, Palette* palet
         note_input(fd, path);
         got = read_fd(fd, head, sniff_bytes);
     }
+    std::copy_n(head, got, load.head.begin());
+    load.head_bytes = got;
     if (!is_png(std::span<const std::uint8_t>(head, got))) {
         // Everything else, a file that cannot be opened among it, is the PCX
-        // loader's to read and to name.
-        if (fd >= 0) ::close(fd);
-        load.pcx = load_pcx_area(path, canvas, palette, area);
-        load.error_number = errno;
+        // loader's to read and to name; an open file it reads as it is.
+        if (fd < 0) {
+            load.pcx = load_pcx_area(path, canvas, palette, area);
+            load.error_number = errno;
+        } else {
+            load.pcx = load_open_pcx_area(fd, canvas, palette, area);
+            load.error_number = errno;
+            ::close(fd);
+        }
         return load;
     }
     if (canvas) clear_area(*canvas, area);

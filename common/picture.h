@@ -15,6 +15,8 @@
 // stays clear and the palette untouched, as for a picture that cannot be opened.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -56,6 +58,10 @@ struct PictureLoad {
     // A PNG with colours of its own: its pixels, for the caller to reduce.
     bool true_colour = false;
     TrueColourPicture picture;
+    // The file's first bytes, read to tell its format (fewer when it is shorter):
+    // its header, for a later look at the size it gives (picture_size).
+    std::array<std::uint8_t, 24> head{};
+    std::size_t head_bytes = 0;
 
     bool ok() const { return pcx == PcxResult::ok && png == PngResult::ok; }
     bool cannot_open() const { return pcx == PcxResult::cannot_open; }

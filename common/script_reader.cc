@@ -154,6 +154,8 @@ void ScriptReader::use_input(std::unique_ptr<char[]> input, std::size_t size) {
         }
         size = kept;
     }
+    // The current line lay in the input this one replaces.
+    line_ = {};
     input_ = std::move(input);
     input_size_ = size;
     input_has_zero_ = std::memchr(input_.get(), 0, size) != nullptr;
@@ -176,25 +178,24 @@ bool ScriptReader::next_line() {
     removed_byte_ = rest[read - 1];
     // The last byte of the read goes, whatever it is; what is left is a
     // zero-terminated text, so a zero byte inside it ends the line there.
-    std::string_view line = rest.substr(0, read - 1);
-    if (input_has_zero_) line = line.substr(0, line.find('\0'));
-    line_.assign(line);
+    line_ = rest.substr(0, read - 1);
+    if (input_has_zero_) line_ = line_.substr(0, line_.find('\0'));
     line_start_ = pos_;
     pos_ += read;
     ++line_number_;
     // An "=" that was the removed byte, or lies behind a zero byte, is not in the line.
-    take_value(scan.equals < line_.size() ? scan.equals : std::string::npos);
+    take_value(scan.equals < line_.size() ? scan.equals : std::string_view::npos);
     return true;
 }
 
 void ScriptReader::take_value(std::size_t equals) {
-    line_sets_value_ = equals != std::string::npos;
+    line_sets_value_ = equals != std::string_view::npos;
     if (!line_sets_value_) return;
     value_line_number_ = line_number_;
     value_editor_line_ = editor_line_;
     value_column_ = equals + 1;
     has_value_column_ = true;
-    const std::string_view value = std::string_view(line_).substr(value_column_);
+    const std::string_view value = line_.substr(value_column_);
     integer_value_ = read_integer(value, integer_is_plain_);
     // The line just read still lies in the input, where the real value can be
     // read from later.
@@ -213,7 +214,7 @@ double ScriptReader::real_value() const {
 
 std::string ScriptReader::value_text() const {
     if (!has_value_column_ || value_column_ >= line_.size()) return {};
-    return line_.substr(value_column_);
+    return std::string(line_.substr(value_column_));
 }
 
 bool is_significant_line(std::string_view text) {

@@ -41,7 +41,9 @@ public:
     bool next_line();
 
     // The current line (its last byte already removed), without the terminating zero.
-    const std::string& line() const { return line_; }
+    // It lies in the script read (valid until the next open), so that reading a
+    // line copies nothing.
+    std::string_view line() const { return line_; }
     std::string value_text() const;
     std::int32_t integer_value() const { return integer_value_; }
     // True when the value text of the line that set the value items is an optional
@@ -59,6 +61,8 @@ public:
     char removed_byte() const { return removed_byte_; }
     // True when the current line holds "=" and so set the value items.
     bool line_sets_value() const { return line_sets_value_; }
+    // Where the current line's first "=" stands (npos: it holds none).
+    std::size_t equals_position() const { return line_sets_value_ ? value_column_ - 1 : std::string_view::npos; }
     // The line that last set the value items (0: none yet).
     int value_line_number() const { return value_line_number_; }
 
@@ -84,7 +88,7 @@ private:
     bool input_has_zero_ = false;  // most scripts have none: no search for one per line
     std::size_t pos_ = 0;
     std::size_t line_start_ = 0;  // where the current line begins in the input
-    std::string line_;  // reused: no allocation per line once it has grown
+    std::string_view line_;  // in input_
     std::size_t value_column_ = 0;
     bool has_value_column_ = false;
     std::int32_t integer_value_ = 0;

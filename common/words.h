@@ -59,4 +59,17 @@ inline std::size_t last_flagged_byte(Word flags) {
     }
 }
 
+// The number of bits set in `bits`. std::popcount becomes a call into the
+// compiler's support library where the processor baseline has no instruction for
+// it (x86-64's has none), several times the cost of these few steps: pairs, then
+// nibbles, then bytes are summed in place, and a multiplication adds the bytes.
+constexpr unsigned count_ones(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((bits * byte_ones) >> 56);
+}
+static_assert(count_ones(0) == 0 && count_ones(~std::uint64_t{0}) == 64 && count_ones(0x8000000000000001u) == 2);
+static_assert(count_ones(0x00FF00F00F0000A5u) == 20);
+
 }  // namespace corvanta

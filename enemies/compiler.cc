@@ -70,7 +70,7 @@ namespace {
 // (the one the user wrote; shorter ones run along by the prefix rule). Words are
 // checked by their handlers, which know what they mean.
 bool plainly_taken(const ScriptReader& reader, const Keyword& keyword) {
-    const std::string& line = reader.line();
+    const std::string_view line = reader.line();
     if (!reader.line_sets_value() || keyword_runs_on(line, keyword.text)) return false;
     switch (keyword.value) {
         case ValueKind::integer: {
@@ -79,7 +79,7 @@ bool plainly_taken(const ScriptReader& reader, const Keyword& keyword) {
             return reader.integer_value() >= limits.min && reader.integer_value() <= limits.max;
         }
         case ValueKind::real:
-            return is_plain_real(std::string_view(line).substr(line.find('=') + 1));
+            return is_plain_real(line.substr(line.find('=') + 1));
         case ValueKind::none:
         case ValueKind::text:
         case ValueKind::word:
@@ -92,10 +92,10 @@ bool plainly_taken(const ScriptReader& reader, const Keyword& keyword) {
 // into the dispatch loop it slows every line down.
 [[gnu::noinline]] void check_keyword_line(CompileState& state, const Keyword& keyword) {
     const ScriptReader& reader = state.reader;
-    const std::string& line = reader.line();
+    const std::string_view line = reader.line();
     std::string problem = keyword_line_problem(reader, keyword.text, keyword.value);
     if (problem.empty() && (keyword.value == ValueKind::integer || keyword.value == ValueKind::real)) {
-        const std::string_view value = std::string_view(line).substr(line.find('=') + 1);
+        const std::string_view value = line.substr(line.find('=') + 1);
         problem = keyword.value == ValueKind::integer
                       ? integer_problem(keyword.text, value, reader.integer_value(), integer_limits(keyword))
                       : real_problem(keyword.text, value, reader.real_value());
@@ -115,7 +115,7 @@ const std::vector<std::string_view>& all_keywords() {
 
 // run_keywords, kept inline in the line loop: it runs for every line.
 [[gnu::always_inline]] inline const Keyword* run_line_keywords(CompileState& state) {
-    const KeywordMatches<Keyword> rows = state.dispatch.matches(state.reader.line());
+    const KeywordMatches<Keyword> rows = state.dispatch.matches(state.reader.line(), state.reader.equals_position());
     if (rows.empty()) return nullptr;
     state.recognised = true;
     if (rows.count > 1) state.side_effects.before_line(state, rows);
@@ -140,7 +140,7 @@ void dispatch(CompileState& state) {
 // An unknown line already drew the classic warning; standard error adds the
 // keyword it most likely meant, when one is close.
 void suggest_keyword(CompileState& state) {
-    const std::string& line = state.reader.line();
+    const std::string_view line = state.reader.line();
     const std::string hint = keyword_hint(line, all_keywords());
     if (!hint.empty()) {
         state.diagnostics.classic_warning_detail(state.reader.editor_line(),

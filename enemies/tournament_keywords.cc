@@ -81,7 +81,7 @@ void report_unclosed_description(CompileState& state, int closing_line) {
 
 void description_line(CompileState& state) {
     Tournament& tournament = *state.tournament;
-    const std::string& line = state.reader.line();
+    const std::string_view line = state.reader.line();
     if (keyword_matches(line, end_description)) {
         state.recognised = true;
         // A block that met a second "BEGIN DESCRIPTION" lost its own end line.
@@ -226,7 +226,7 @@ void tournament_pic(CompileState& state) {
     const bool read = picture_was_read(load);
     state.picture_colours.picture_line(state.diagnostics, state.reader.editor_line(), tournament.current_language,
                                        language_name(tournament.current_language), path, read,
-                                       read ? read_picture_size(resolved_path) : std::nullopt, *state.canvas,
+                                       read ? picture_size(load) : std::nullopt, *state.canvas,
                                        tournament.palette);
 }
 

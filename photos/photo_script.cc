@@ -73,7 +73,7 @@ void PhotoScript::compile(ScriptReader& script) {
     static const KeywordDispatch<Keyword> dispatch(keywords);
     while (script.next_line()) {
         check_read(script, diagnostics_);
-        const KeywordMatches<Keyword> rows = dispatch.matches(script.line());
+        const KeywordMatches<Keyword> rows = dispatch.matches(script.line(), script.equals_position());
         for (const Keyword* row : rows) (this->*row->handler)(script);
         if (rows.longest) {
             check_keyword_line(script, *rows.longest);
@@ -99,9 +99,9 @@ void PhotoScript::check_keyword_line(const ScriptReader& script, const Keyword& 
 // whose keyword a byte-order mark hides.
 void PhotoScript::check_unknown_line(const ScriptReader& script) {
     if (check_comment(script, diagnostics_)) return;
-    const std::string& line = script.line();
+    const std::string_view line = script.line();
     const bool marked = line.starts_with(byte_order_mark);
-    const std::string_view without_mark = std::string_view(line).substr(marked ? byte_order_mark.size() : 0);
+    const std::string_view without_mark = line.substr(marked ? byte_order_mark.size() : 0);
     const bool keyword_hidden = marked && std::any_of(keywords.begin(), keywords.end(), [&](const Keyword& keyword) {
                                     return keyword_matches(without_mark, keyword.text);
                                 });
@@ -226,7 +226,7 @@ void PhotoScript::filename(const ScriptReader& script) {
     if (display_.previewing()) display_.show(current_number_, *photo->sprite, *preview_source(load, resolved_path));
     std::copy_n(palette_.begin(), photo->palette.size(), photo->palette.begin());
     if (!picture_was_read(load)) return;
-    const auto size = [&resolved_path] { return read_picture_size(resolved_path); };
+    const auto size = [&load] { return picture_size(load); };
     for (const std::string& problem :
          photo_picture_problems(display_.canvas(), palette_, *photo->sprite, picture_path, size, current_number_)) {
         warn(script, problem);

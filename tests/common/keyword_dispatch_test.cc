@@ -16,7 +16,7 @@ struct Row {
     std::string_view text;
 };
 
-constexpr std::array<Row, 10> rows{{
+constexpr std::array<Row, 11> rows{{
     {"PAGE10"},
     {"PAGE1"},
     {"X"},
@@ -27,6 +27,7 @@ constexpr std::array<Row, 10> rows{{
     {"MONEY DOWNGRADE PER RANX"},  // differs in the last byte only
     {"MONEY"},
     {"P"},
+    {"PAGE1="},  // "=" may end a keyword
 }};
 static_assert(valid_keyword_table(rows));
 
@@ -38,6 +39,10 @@ struct TooLong {
 static_assert(!valid_keyword_table(TooLong{}.rows));
 static_assert(!valid_keyword_table(std::array<Row, 1>{{{""}}}));
 static_assert(!valid_keyword_table(std::array<Row, 5>{{{"A"}, {"AB"}, {"ABC"}, {"ABCD"}, {"ABCDE"}}}));
+// A keyword holding "=" before its end would break the lookup of "KEYWORD=value"
+// lines.
+static_assert(!valid_keyword_table(std::array<Row, 1>{{{"A=B"}}}));
+static_assert(valid_keyword_table(std::array<Row, 2>{{{"A="}, {"A"}}}));
 
 // The rows the dispatch finds for `line`; `longest` gets the one it names longest.
 std::vector<std::string_view> matched(std::string_view line, std::string_view& longest) {
@@ -56,7 +61,7 @@ TEST(KeywordDispatch, FindsEveryKeywordALineBeginsWithInTableOrder) {
         Texts expected;
     } cases[] = {
         {"PAGE10=The end", {"PAGE10", "PAGE1", "P"}},
-        {"PAGE1=Start", {"PAGE1", "P"}},
+        {"PAGE1=Start", {"PAGE1", "P", "PAGE1="}},
         {"PAGE", {"P"}},
         {"X=3", {"X"}},
         {"X", {"X"}},
@@ -70,6 +75,24 @@ TEST(KeywordDispatch, FindsEveryKeywordALineBeginsWithInTableOrder) {
         {"MONEY DOWNGRADE PER RAN", {"MONEY"}},
         {"MONEY DOWNGRADE PER RANKS AND MORE THAN THREE WORDS", {"MONEY DOWNGRADE PER RANK", "MONEY"}},
         {"money=5", {}},
+        // "KEYWORD=value" with a keyword the table holds exactly is looked up;
+        // any other text before "=" is searched for like a line without one.
+        {"MONEY=5", {"MONEY"}},
+        {"MONEY DOWNGRADE PER RANX=1", {"MONEY DOWNGRADE PER RANX", "MONEY"}},
+        {"MONEY DOWNGRADE=3", {"MONEY"}},
+        {"MONEY =5", {"MONEY"}},
+        {"PAGE10=", {"PAGE10", "PAGE1", "P"}},
+        {"PAGE1==", {"PAGE1", "P", "PAGE1="}},
+        {"PAGE1", {"PAGE1", "P"}},
+        {"PAGE=1", {"P"}},
+        {"P=1", {"P"}},
+        {"XRAY=1=2", {"X", "XRAY"}},
+        {"XR=1", {"X"}},
+        {"ENHANCEMENT 1=0", {"ENHANCEMENT 1"}},
+        {"ENHANCEMENT 111=0", {"ENHANCEMENT 1", "ENHANCEMENT 11"}},
+        {"ENHANCEMENT=1", {}},
+        {"MONEY DOWNGRADE PER RANKING=1", {"MONEY DOWNGRADE PER RANK", "MONEY"}},
+        {"=5", {}},
         {"", {}},
         {"\xFF\xFF", {}},
     };

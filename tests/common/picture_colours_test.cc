@@ -2,7 +2,10 @@
 // header, the pixels a cut sprite stores, and the census of an area's colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "common/picture_colours.h"
 #include "common/png_encode.h"
@@ -40,6 +43,12 @@ TEST(PictureSize, ComesFromTheHeaderOfEitherFormat) {
         ASSERT_EQ(size.has_value(), c.size.has_value());
         if (size) {
             EXPECT_EQ(std::pair(size->width, size->height), *c.size);
+        }
+        // The same from the bytes the picture loader read, without reading again.
+        const std::optional<PictureSize> loaded = picture_size(load_picture(dir.file("picture"), nullptr, nullptr));
+        ASSERT_EQ(loaded.has_value(), c.size.has_value());
+        if (loaded) {
+            EXPECT_EQ(std::pair(loaded->width, loaded->height), *c.size);
         }
     }
     EXPECT_FALSE(read_picture_size(dir.file("missing")).has_value());
@@ -98,6 +107,64 @@ TEST(ColourCensus, CountsColoursAndFindsTheFirstPixelInReadingOrder) {
     const ColourCensus::Found below = part.opaque_outside(128, 167);
     EXPECT_EQ(below.count, 2);
     EXPECT_EQ(std::pair(below.x, below.y), std::pair(10, 11));
+}
+
+// The pixels of first..last in an area, one by one in reading order: what the
+// census and count_pixels (which count many pixels at a time) must agree with.
+FoundPixels reference_count(const Canvas& canvas, const CanvasArea& area, int first, int last) {
+    FoundPixels found;
+    for (int y = std::max(area.top, 0); y < std::min(area.top + area.height, canvas_height); ++y) {
+        for (int x = std::max(area.left, 0); x < std::min(area.left + area.width, canvas_width); ++x) {
+            const std::uint8_t colour = canvas_pixel(canvas, x, y);
+            if (colour < first || colour > last) continue;
+            if (found.count++ == 0) found = {1, x, y, colour};
+        }
+    }
+    return found;
+}
+
+// On a picture whose colours first show in every corner of a band of rows (the
+// census counts a band before it looks for first pixels) and in the columns
+// that are left over from sixteen at a time, over areas that begin and end
+// inside bands and columns or stick out of the canvas.
+TEST(ColourCensus, AgreesWithAPixelByPixelCountOverAnyArea) {
+    Canvas canvas{};
+    std::uint32_t state = 12345;
+    for (std::uint8_t& p : canvas) {
+        state = state * 1103515245u + 12345u;
+        p = static_cast<std::uint8_t>((state >> 16) % 24);  // few colours, met early
+    }
+    // Colours met once or twice, late and out of order within their band.
+    pixel(canvas, 319, 16) = 100;
+    pixel(canvas, 3, 23) = 101;
+    pixel(canvas, 200, 23) = 100;
+    pixel(canvas, 7, 199) = 102;
+    pixel(canvas, 150, 57) = 103;
+    pixel(canvas, 149, 58) = 103;
+    pixel(canvas, 143, 120) = 255;
+    pixel(canvas, 139, 121) = 254;
+    const CanvasArea areas[] = {{}, {5, 3, 150, 55}, {150, 57, 1, 1}, {-10, 17, 400, 7}, {8, 190, 3, 50},
+                                {0, 120, 140, 80}, {0, 0, 0, 0}};
+    const std::pair<int, int> ranges[] = {{0, 0}, {1, 254}, {48, 254}, {100, 103}, {255, 255}, {0, 255}};
+    for (const CanvasArea& area : areas) {
+        SCOPED_TRACE(::testing::Message() << area.left << "," << area.top << " " << area.width << "x" << area.height);
+        const ColourCensus census(canvas, area);
+        for (int colour = 0; colour < 256; ++colour) {
+            const FoundPixels expected = reference_count(canvas, area, colour, colour);
+            const ColourCensus::Found found = census.colour(colour);
+            ASSERT_EQ(found.count, expected.count) << "colour " << colour;
+            if (expected.count == 0) continue;
+            EXPECT_EQ(std::pair(found.x, found.y), std::pair(expected.x, expected.y)) << "colour " << colour;
+        }
+        for (const auto& [first, last] : ranges) {
+            const FoundPixels expected = reference_count(canvas, area, first, last);
+            const FoundPixels counted = count_pixels(canvas, area, first, last);
+            ASSERT_EQ(counted.count, expected.count) << first << "-" << last;
+            if (expected.count == 0) continue;
+            EXPECT_EQ(std::tuple(counted.x, counted.y, counted.colour),
+                      std::tuple(expected.x, expected.y, expected.colour)) << first << "-" << last;
+        }
+    }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct ReadLine {
 
 std::vector<ReadLine> read_all(ScriptReader& reader) {
     std::vector<ReadLine> lines;
-    while (reader.next_line()) lines.push_back({reader.line(), reader.line_number()});
+    while (reader.next_line()) lines.push_back({std::string(reader.line()), reader.line_number()});
     return lines;
 }
 
@@ -175,8 +175,10 @@ TEST(ScriptReader, OnlyAnEqualsSignInsideTheLineSetsTheValue) {
         reader.open_text(c.input);
         std::vector<Read> reads;
         while (reader.next_line()) {
-            reads.push_back({reader.line(), reader.line_sets_value(),
+            reads.push_back({std::string(reader.line()), reader.line_sets_value(),
                              reader.line_sets_value() ? reader.value_text() : ""});
+            // The keyword dispatch takes the position from the reader.
+            EXPECT_EQ(reader.equals_position(), reader.line().find('=')) << reader.line();
         }
         EXPECT_TRUE(reads == c.reads);
     }
