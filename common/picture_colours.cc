@@ -1,12 +1,10 @@
 #include "common/picture_colours.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include "common/diagnostics.h"
-#include "common/platform.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,16 +94,6 @@ static_assert(canvas_width <= 255 * 16);
 #endif
 
 }  // namespace
-
-std::optional<PictureSize> read_picture_size(const std::string& path) {
-    std::array<std::uint8_t, header_bytes> bytes{};
-    std::FILE* file = platform::open_stream_for_reading(path);
-    if (!file) return std::nullopt;
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    if (got != bytes.size()) return std::nullopt;
-    return size_in_header(bytes);
-}
 
 std::optional<PictureSize> picture_size(const PictureLoad& load) {
     if (load.head_bytes != header_bytes) return std::nullopt;

@@ -30,9 +30,6 @@ struct PictureSize {
     int height = 0;
 };
 
-// The size in the header of the picture file at `path` (PNG or PCX, told apart by
-// their first bytes), or none when the file cannot be read or gives none.
-std::optional<PictureSize> read_picture_size(const std::string& path);
 // The same from the first bytes load_picture read of the file, without reading it
 // again.
 std::optional<PictureSize> picture_size(const PictureLoad& load);

@@ -39,19 +39,14 @@ TEST(PictureSize, ComesFromTheHeaderOfEitherFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write_file(dir.file("picture"), c.file);
-        const std::optional<PictureSize> size = read_picture_size(dir.file("picture"));
-        ASSERT_EQ(size.has_value(), c.size.has_value());
-        if (size) {
-            EXPECT_EQ(std::pair(size->width, size->height), *c.size);
-        }
-        // The same from the bytes the picture loader read, without reading again.
+        // From the bytes the picture loader read, without reading again.
         const std::optional<PictureSize> loaded = picture_size(load_picture(dir.file("picture"), nullptr, nullptr));
         ASSERT_EQ(loaded.has_value(), c.size.has_value());
         if (loaded) {
             EXPECT_EQ(std::pair(loaded->width, loaded->height), *c.size);
         }
     }
-    EXPECT_FALSE(read_picture_size(dir.file("missing")).has_value());
+    EXPECT_FALSE(picture_size(load_picture(dir.file("missing"), nullptr, nullptr)).has_value());
 }
 
 // A photo cut searches rows 0-198; a box that reaches row 198 stores row 199 too.
