@@ -152,13 +152,55 @@ unpack_source() {
   die "no version of the source package $source could be fetched"
 }
 
-# Sets `code` to the folder of the unpacked libimagequant sources that holds
-# libimagequant.c, and `imagequant_files` to the library's seven C files.
-find_imagequant_code() {
-  code=$1
-  [[ -f $code/libimagequant.c ]] || code=$(dirname "$(find "$1" -name libimagequant.c -print -quit)")
-  [[ -f $code/libimagequant.c ]] || die "libimagequant.c not found in $1"
-  imagequant_files=("$code"/{libimagequant,blur,mediancut,mempool,nearest,pam,kmeans}.c)
+# Builds libimagequant (the Debian version `wanted`) as a static library:
+#   build_imagequant ARCHIVER COMPILER [OPTIONS...]
+# Its own build tests the processor it runs on and makes a shared library; the
+# library itself is seven portable C files, compiled here with C99 and -O3 as
+# Debian's package is, on one thread (no OpenMP: the same results), plus the
+# stable qsort of cmake/windows/stable-qsort.c, which its sorts are sent to, so
+# that equal colours keep the order glibc's merge sort gives them and every build
+# reduces colours to the bytes of the Linux one. Into $prefix: lib/libimagequant.a,
+# include/libimagequant.h and its copyright file.
+build_imagequant() {
+  local archiver=$1 compiler=$2 code file compile compiles=()
+  shift 2
+  unpack_source libimagequant "$wanted"
+  say "building libimagequant from $unpacked"
+  code=$unpacked
+  [[ -f $code/libimagequant.c ]] || code=$(dirname "$(find "$unpacked" -name libimagequant.c -print -quit)")
+  [[ -f $code/libimagequant.c ]] || die "libimagequant.c not found in $unpacked"
+  rm -rf "$builds/libimagequant"
+  mkdir -p "$builds/libimagequant" "$prefix/include" "$prefix/lib"
+  for file in "$code"/{libimagequant,blur,mediancut,mempool,nearest,pam,kmeans}.c \
+              "$source_dir/cmake/windows/stable-qsort.c"; do
+    "$compiler" -std=c99 -O3 -DNDEBUG -Dqsort=corvanta_stable_qsort "$@" \
+                -c "$file" -o "$builds/libimagequant/$(basename "$file" .c).o" &
+    compiles+=($!)
+  done
+  for compile in "${compiles[@]}"; do wait "$compile"; done
+  rm -f "$prefix/lib/libimagequant.a"
+  (cd "$builds/libimagequant" && "$archiver" rcs "$prefix/lib/libimagequant.a" ./*.o)
+  cp "$code/libimagequant.h" "$prefix/include/"
+  keep_copyright libimagequant "$unpacked/debian/copyright"
+  mark_built libimagequant "$wanted"
+}
+
+# Builds and installs libpng (the Debian version `wanted`) as a static library
+# with its own CMake build:
+#   build_png CMAKE [OPTIONS...]
+# where CMAKE is how this build runs cmake (emcmake cmake, or cmake with a
+# toolchain file) and OPTIONS are its own; the options every build shares follow.
+build_png() {
+  unpack_source libpng1.6 "$wanted"
+  say "building libpng from $unpacked"
+  rm -rf "$builds/libpng"
+  "$@" -G Ninja -S "$unpacked" -B "$builds/libpng" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+      -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON >&2
+  cmake --build "$builds/libpng" --parallel "$jobs" >&2
+  cmake --install "$builds/libpng" >&2
+  keep_copyright libpng "$unpacked/debian/copyright"
+  mark_built libpng "$wanted"
 }
 
 # Keeps the copyright file FILE of a library the programs link as

@@ -63,47 +63,14 @@ fi
 
 # ---- libpng ----
 wanted_version libpng1.6 libpng-dev
-if ! is_built libpng "$wanted"; then
-  unpack_source libpng1.6 "$wanted"
-  say "building libpng from $unpacked"
-  rm -rf "$builds/libpng"
-  emcmake cmake -G Ninja -S "$unpacked" -B "$builds/libpng" -DCMAKE_BUILD_TYPE=Release \
-                -DCMAKE_INSTALL_PREFIX="$prefix" \
-                -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
-                -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-                -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON >&2
-  cmake --build "$builds/libpng" --parallel "$jobs" >&2
-  cmake --install "$builds/libpng" >&2
-  keep_copyright libpng "$unpacked/debian/copyright"
-  mark_built libpng "$wanted"
-fi
+is_built libpng "$wanted" ||
+  build_png emcmake cmake -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+                          -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 
 # ---- libimagequant ----
-# Its seven portable C files, compiled as the other builds compile them (C99, -O3)
-# on one thread, without OpenMP and without SSE (WebAssembly has none): the same
-# results. Its sorts go to the stable qsort the Windows build uses, so that equal
-# colours keep the order glibc's merge sort gives them (emscripten's qsort is not
-# stable) and the palettes and pixels are those of the Linux build.
+# Without SSE (WebAssembly has none): the same results.
 wanted_version libimagequant libimagequant-dev
-if ! is_built libimagequant "$wanted"; then
-  unpack_source libimagequant "$wanted"
-  say "building libimagequant from $unpacked"
-  find_imagequant_code "$unpacked"
-  rm -rf "$builds/libimagequant"
-  mkdir -p "$builds/libimagequant"
-  compiles=()
-  for file in "${imagequant_files[@]}" "$stable_qsort"; do
-    emcc -std=c99 -O3 -DNDEBUG -DUSE_SSE=0 -Dqsort=corvanta_stable_qsort \
-         -c "$file" -o "$builds/libimagequant/$(basename "$file" .c).o" &
-    compiles+=($!)
-  done
-  for compile in "${compiles[@]}"; do wait "$compile"; done
-  rm -f "$prefix/lib/libimagequant.a"
-  (cd "$builds/libimagequant" && emar rcs "$prefix/lib/libimagequant.a" ./*.o)
-  cp "$code/libimagequant.h" "$prefix/include/"
-  keep_copyright libimagequant "$unpacked/debian/copyright"
-  mark_built libimagequant "$wanted"
-fi
+is_built libimagequant "$wanted" || build_imagequant emar emcc -DUSE_SSE=0
 
 # ---- What the programs link from emscripten itself (its C and C++ libraries) ----
 keep_copyright emscripten /usr/share/doc/emscripten/copyright

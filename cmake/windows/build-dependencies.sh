@@ -43,55 +43,16 @@ recipe=$(cat "$0" "$source_dir/cmake/debian-sources.sh" "$toolchain" "$script_di
 require_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
                  googletest nlohmann-json3-dev wine64 dpkg-dev cmake ninja-build xz-utils
 
-cmake_cross() {
-  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >&2
-}
-
 # ---- libpng ----
 wanted_version libpng1.6 libpng-dev
-if ! is_built libpng "$wanted"; then
-  unpack_source libpng1.6 "$wanted"
-  dir=$unpacked
-  say "building libpng from $dir"
-  rm -rf "$builds/libpng"
-  cmake_cross -S "$dir" -B "$builds/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-              -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
-  cmake --build "$builds/libpng" --parallel "$jobs" >&2
-  cmake --install "$builds/libpng" >&2
-  keep_copyright libpng "$dir/debian/copyright"
-  mark_built libpng "$wanted"
-fi
+is_built libpng "$wanted" || build_png cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain"
 
 # ---- libimagequant ----
-# Its own build tests the processor it runs on and makes a shared library; the
-# library itself is seven portable C files, compiled here with the options Debian's
-# amd64 package uses (C99, -O3, its SSE code) but without OpenMP: one thread, the
-# same results. Its symbols carry ELF visibility attributes, which mean nothing in a
-# Windows object: -Wno-attributes. Its sorts go to a stable qsort of ours
-# (stable-qsort.c beside this script), as glibc's is, so that the Windows programs
-# reduce colours to the same bytes as the Linux ones.
+# With the SSE code Debian's amd64 package uses. Its symbols carry ELF visibility
+# attributes, which mean nothing in a Windows object: -Wno-attributes.
 wanted_version libimagequant libimagequant-dev
-if ! is_built libimagequant "$wanted"; then
-  unpack_source libimagequant "$wanted"
-  dir=$unpacked
-  say "building libimagequant from $dir"
-  find_imagequant_code "$dir"
-  rm -rf "$builds/libimagequant"
-  mkdir -p "$builds/libimagequant" "$prefix/include" "$prefix/lib"
-  compiles=()
-  for file in "${imagequant_files[@]}" "$script_dir/stable-qsort.c"; do
-    $target-gcc-posix -std=c99 -O3 -DNDEBUG -DUSE_SSE=1 -msse -Wno-attributes -Dqsort=corvanta_stable_qsort \
-                      -c "$file" -o "$builds/libimagequant/$(basename "$file" .c).o" &
-    compiles+=($!)
-  done
-  for compile in "${compiles[@]}"; do wait "$compile"; done
-  rm -f "$prefix/lib/libimagequant.a"
-  (cd "$builds/libimagequant" && $target-ar rcs "$prefix/lib/libimagequant.a" ./*.o)
-  cp "$code/libimagequant.h" "$prefix/include/"
-  keep_copyright libimagequant "$dir/debian/copyright"
-  mark_built libimagequant "$wanted"
-fi
+is_built libimagequant "$wanted" ||
+  build_imagequant $target-ar $target-gcc-posix -DUSE_SSE=1 -msse -Wno-attributes
 
 # ---- What the programs link from the cross compiler's own packages ----
 # zlib, the C++ and GCC runtime libraries, and mingw-w64's C runtime start-up code
@@ -105,7 +66,8 @@ version=$(dpkg-query -W -f='${Version}' googletest)
 if ! is_built googletest "$version"; then
   say "building GoogleTest $version"
   rm -rf "$builds/googletest"
-  cmake_cross -S /usr/src/googletest -B "$builds/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -S /usr/src/googletest -B "$builds/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON >&2
   cmake --build "$builds/googletest" --parallel "$jobs" >&2
   cmake --install "$builds/googletest" >&2
   mark_built googletest "$version"
