@@ -4,12 +4,7 @@
 # ${XDG_CACHE_HOME:-$HOME/.cache}/corvanta-web as the script has it.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-if(DEFINED ENV{CORVANTA_WEB_CACHE} AND NOT "$ENV{CORVANTA_WEB_CACHE}" STREQUAL "")
-  set(corvanta_web_cache "$ENV{CORVANTA_WEB_CACHE}")
-elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-  set(corvanta_web_cache "$ENV{XDG_CACHE_HOME}/corvanta-web")
-else()
-  set(corvanta_web_cache "$ENV{HOME}/.cache/corvanta-web")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../dependency-cache.cmake)
+corvanta_dependency_cache(corvanta_web_cache CORVANTA_WEB_CACHE corvanta-web)
 set(CORVANTA_WEB_DEPENDENCIES "${corvanta_web_cache}/emscripten")
 list(APPEND CMAKE_FIND_ROOT_PATH "${CORVANTA_WEB_DEPENDENCIES}")
