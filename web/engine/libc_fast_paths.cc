@@ -2,8 +2,13 @@
 // the compilers spend much of their time in, with the same results:
 //
 // - memchr: the C library's looks at one 32-bit word at a time; this one at 16
-//   bytes at a time with WebAssembly's vector instructions. The script reader
-//   finds every line end with it.
+//   bytes at a time with WebAssembly's vector instructions.
+// - memcmp: the C library's compares byte by byte; this one 16 bytes at a time.
+//   The engine compares every given file with what the run left of it.
+// - memcpy, memmove, memset: the C library's copy and fill in a loop (large
+//   copies through a call out to JavaScript); WebAssembly's bulk memory
+//   instructions (memory.copy, memory.fill: Node 12.5, Chromium 75 and later) do
+//   it in one, at the speed of the engine's own memmove.
 // - strtod (through the linker's --wrap): the C library reads every number with
 //   128-bit long double arithmetic, which WebAssembly does in software. A plain
 //   decimal of at most 15 significant digits and at most 22 decimals is exact
@@ -36,6 +41,39 @@ void* memchr(const void* source, int wanted, std::size_t size) {
         if (*at == byte) return const_cast<unsigned char*>(at);
     }
     return nullptr;
+}
+
+int memcmp(const void* left, const void* right, std::size_t size) {
+    const auto* a = static_cast<const unsigned char*>(left);
+    const auto* b = static_cast<const unsigned char*>(right);
+    // Blocks of 16 that are equal are passed over; the first unequal byte,
+    // in the block or in the rest, gives the result.
+    for (; size >= 16; a += 16, b += 16, size -= 16) {
+        const v128_t equal = wasm_i8x16_eq(wasm_v128_load(a), wasm_v128_load(b));
+        if (!wasm_i8x16_all_true(equal)) break;
+    }
+    for (; size > 0; ++a, ++b, --size) {
+        if (*a != *b) return *a < *b ? -1 : 1;
+    }
+    return 0;
+}
+
+// With bulk memory on, the compiler turns these builtins into the single
+// instructions memory.copy and memory.fill (not into calls of the functions
+// being defined).
+void* memcpy(void* __restrict destination, const void* __restrict source, std::size_t size) {
+    __builtin_memcpy(destination, source, size);
+    return destination;
+}
+
+void* memmove(void* destination, const void* source, std::size_t size) {
+    __builtin_memmove(destination, source, size);
+    return destination;
+}
+
+void* memset(void* destination, int value, std::size_t size) {
+    __builtin_memset(destination, value, size);
+    return destination;
 }
 
 double __real_strtod(const char* text, char** end);

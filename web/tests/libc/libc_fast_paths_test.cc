@@ -1,8 +1,10 @@
-// The WebAssembly build's memchr and strtod fast path (web/engine/libc_fast_paths.cc)
-// against what they stand in for: memchr against a byte-by-byte search, at every
-// alignment and length around the 16-byte blocks; strtod against the C library's
-// own, bit for bit and with the same end, on the edges of the fast path and on
-// random decimals. Prints what differs and exits 1 on any difference.
+// The WebAssembly build's C library stand-ins (web/engine/libc_fast_paths.cc)
+// against what they stand in for: memchr and memcmp against byte-by-byte loops,
+// at every alignment and length around the 16-byte blocks; memmove over
+// overlapping ranges both ways and memset against a loop's fill; strtod against
+// the C library's own, bit for bit and with the same end, on the edges of the
+// fast path and on random decimals. Prints what differs and exits 1 on any
+// difference.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +41,55 @@ void check_memchr() {
     }
 }
 
+int sign(int value) { return (value > 0) - (value < 0); }
+
+void check_memcmp() {
+    alignas(16) unsigned char left[80];
+    alignas(16) unsigned char right[96];
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; ++round) {
+        for (std::size_t i = 0; i < sizeof left; ++i) left[i] = static_cast<unsigned char>(random());
+        for (std::size_t shift = 0; shift < 16; ++shift) {
+            // The same bytes, one of them changed up or down (or none), at an
+            // offset of `shift` from the other block's alignment.
+            std::memcpy(right + shift, left, sizeof left);
+            const std::size_t changed = random() % (sizeof left + 8);
+            if (changed < sizeof left) right[shift + changed] = static_cast<unsigned char>(random());
+            for (std::size_t size = 0; size <= sizeof left; ++size) {
+                int expected = 0;
+                for (std::size_t i = 0; i < size && expected == 0; ++i) {
+                    if (left[i] != right[shift + i]) expected = left[i] < right[shift + i] ? -1 : 1;
+                }
+                if (sign(std::memcmp(left, right + shift, size)) != expected && ++failures <= 10) {
+                    std::printf("memcmp of %zu bytes, shifted by %zu: not %d\n", size, shift, expected);
+                }
+            }
+        }
+    }
+}
+
+void check_copies() {
+    unsigned char block[64];
+    unsigned char expected[64];
+    for (std::size_t from = 0; from < 24; ++from) {
+        for (std::size_t to = 0; to < 24; ++to) {
+            for (std::size_t size = 0; size <= 40; ++size) {
+                for (std::size_t i = 0; i < sizeof block; ++i) block[i] = expected[i] = static_cast<unsigned char>(i);
+                for (std::size_t i = 0; i < size; ++i) expected[to + i] = static_cast<unsigned char>(from + i);
+                std::memmove(block + to, block + from, size);
+                if (std::memcmp(block, expected, sizeof block) != 0 && ++failures <= 10) {
+                    std::printf("memmove of %zu bytes from %zu to %zu\n", size, from, to);
+                }
+                std::memset(block + from, static_cast<int>(0x100 + to), size);
+                for (std::size_t i = 0; i < size; ++i) expected[from + i] = static_cast<unsigned char>(to);
+                if (std::memcmp(block, expected, sizeof block) != 0 && ++failures <= 10) {
+                    std::printf("memset of %zu bytes at %zu\n", size, from);
+                }
+            }
+        }
+    }
+}
+
 void check_strtod(const std::string& text) {
     char* real_end = nullptr;
     char* fast_end = nullptr;
@@ -55,6 +106,8 @@ void check_strtod(const std::string& text) {
 
 int main() {
     check_memchr();
+    check_memcmp();
+    check_copies();
     // The edges: signs and zeros, no digits on one side of the point, 15 and 16
     // significant digits, 22 and 23 decimals, leading zeros that do not count,
     // and forms the fast path leaves to the C library.
