@@ -1,4 +1,4 @@
-// Faster stand-ins, in the WebAssembly build only, for two C library functions
+// Faster stand-ins, in the WebAssembly build only, for C library functions
 // the compilers spend much of their time in, with the same results:
 //
 // - memchr: the C library's looks at one 32-bit word at a time; this one at 16
