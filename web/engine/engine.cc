@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -94,10 +95,15 @@ private:
 // names; 0 or errno. One write call for the whole file: the in-memory file
 // system then takes the bytes with a single copy instead of growing the file
 // piece by piece as a stream's buffer empties.
-int place_file(const fs::path& path, const std::string& bytes) {
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    if (error) return error.value();
+// `folders` holds the folders made so far, each made (and looked up along its
+// path) only once however many files it holds.
+int place_file(const fs::path& path, const std::string& bytes, std::set<fs::path>& folders) {
+    if (!folders.contains(path.parent_path())) {
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        if (error) return error.value();
+        folders.insert(path.parent_path());
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return errno != 0 ? errno : EIO;
     std::size_t done = 0;
@@ -191,9 +197,10 @@ RunResult run(const std::string& program_name, const std::vector<std::string>& a
     const ScratchDirectory scratch_directory(scratch_path);
     const fs::path& scratch = scratch_directory.path();
     std::map<std::string, const std::string*> given;
+    std::set<fs::path> folders{scratch};
     for (const File& file : files) {
         errno = 0;
-        if (const int error = place_file(scratch / file.name, file.bytes)) {
+        if (const int error = place_file(scratch / file.name, file.bytes, folders)) {
             return refused(program_name, "cannot place the file '" + file.name + "': " + std::strerror(error));
         }
         given[fs::path(file.name).lexically_normal().generic_string()] = &file.bytes;
