@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/cli.h"
 #include "common/diagnostics.h"
@@ -47,9 +50,21 @@ RunResult refused(const std::string& program, const std::string& text) {
     return result;
 }
 
-std::string read_file(const fs::path& path) {
-    std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
-    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+// A file's bytes, `size` of them, read with plain read calls: the in-memory file
+// system copies each call's bytes once, where a stream would go through its
+// buffer in small pieces.
+std::string read_file(const fs::path& path, std::size_t size) {
+    std::string bytes(size, '\0');
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return {};
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, bytes.data() + done, size - done);
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(done);
     return bytes;
 }
 
@@ -77,16 +92,32 @@ private:
 };
 
 // Writes a given file into the scratch directory with the folders its name
-// names; 0 or errno.
-int place_file(const fs::path& path, const std::string& bytes) {
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    if (error) return error.value();
-    std::ofstream stream(path, std::ios::binary);
-    if (stream) stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (stream) stream.close();
-    if (stream) return 0;
-    return errno != 0 ? errno : EIO;
+// names; 0 or errno. One write call for the whole file: the in-memory file
+// system then takes the bytes with a single copy instead of growing the file
+// piece by piece as a stream's buffer empties.
+// `folders` holds the folders made so far, each made (and looked up along its
+// path) only once however many files it holds.
+int place_file(const fs::path& path, const std::string& bytes, std::set<fs::path>& folders) {
+    if (!folders.contains(path.parent_path())) {
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        if (error) return error.value();
+        folders.insert(path.parent_path());
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return errno != 0 ? errno : EIO;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0) {
+            const int failure = wrote < 0 && errno != 0 ? errno : EIO;
+            ::close(fd);
+            return failure;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (::close(fd) != 0) return errno != 0 ? errno : EIO;
+    return 0;
 }
 
 // Changes into a directory for the life of the object.
@@ -166,9 +197,10 @@ RunResult run(const std::string& program_name, const std::vector<std::string>& a
     const ScratchDirectory scratch_directory(scratch_path);
     const fs::path& scratch = scratch_directory.path();
     std::map<std::string, const std::string*> given;
+    std::set<fs::path> folders{scratch};
     for (const File& file : files) {
         errno = 0;
-        if (const int error = place_file(scratch / file.name, file.bytes)) {
+        if (const int error = place_file(scratch / file.name, file.bytes, folders)) {
             return refused(program_name, "cannot place the file '" + file.name + "': " + std::strerror(error));
         }
         given[fs::path(file.name).lexically_normal().generic_string()] = &file.bytes;
@@ -195,12 +227,12 @@ RunResult run(const std::string& program_name, const std::vector<std::string>& a
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().lexically_relative(scratch).generic_string();
-        const auto original = given.find(name);
-        if (original != given.end() && original->second->size() == entry.file_size() &&
-            *original->second == read_file(entry.path())) {
-            continue;
-        }
-        std::string bytes = read_file(entry.path());
+        const auto size = static_cast<std::size_t>(entry.file_size());
+        auto original = given.find(name);
+        // A given file of another size has changed without a look at its bytes.
+        if (original != given.end() && original->second->size() != size) original = given.end();
+        std::string bytes = read_file(entry.path(), size);
+        if (original != given.end() && *original->second == bytes) continue;
         result.files.push_back({name, std::move(bytes)});
     }
     std::sort(result.files.begin(), result.files.end(),
