@@ -359,6 +359,13 @@ void on_termination(void (*cleanup)()) {
 // A broken pipe is an error of the write on Windows, never a signal.
 void ignore_write_signals() {}
 
+int stream_write_error() {
+    const int error = errno;
+    if (error != EINVAL) return error;
+    const DWORD reason = ::GetLastError();
+    return reason == ERROR_NO_DATA || reason == ERROR_BROKEN_PIPE ? EPIPE : error;
+}
+
 BrokenPipeIgnored::BrokenPipeIgnored() {}
 BrokenPipeIgnored::~BrokenPipeIgnored() {}
 

@@ -38,8 +38,8 @@ namespace fs = std::filesystem;
 struct Conditions {
     bool close_output = false;       // descriptor 1 closed (Windows: no standard output)
     bool close_errors = false;       // descriptor 2 closed (Windows: no standard error)
-#ifndef _WIN32
     bool broken_pipe = false;        // standard output a pipe whose reader has gone
+#ifndef _WIN32
     std::string output_at_limit;     // standard output this file, positioned at file_limit
     bool errors_at_limit = false;    // standard error that file instead
     rlim_t file_limit = RLIM_INFINITY;
@@ -63,19 +63,17 @@ CommandResult run(const std::vector<std::string>& argv, const fs::path& cwd, con
     ProgramSetup program;
     program.output_closed = setup.close_output;
     program.errors_closed = setup.close_errors;
+    program.output_reader_gone = setup.broken_pipe;
 #ifdef _WIN32
-    return run_program(args, cwd, program);
+    return run_executable(args, cwd, program);
 #else
-    // In place of the reader's pipes: a pipe whose reader has gone, or a file
-    // positioned at the size limit.
-    int broken[2] = {-1, -1};
-    if (setup.broken_pipe && ::pipe2(broken, O_CLOEXEC) == 0) ::close(broken[0]);
+    // In place of the reader's pipe: a file positioned at the size limit.
     int limit_file = -1;
     if (!setup.output_at_limit.empty()) {
         limit_file = ::open(setup.output_at_limit.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         ::lseek(limit_file, static_cast<off_t>(setup.file_limit), SEEK_SET);
     }
-    const int output = setup.broken_pipe ? broken[1] : limit_file >= 0 && !setup.errors_at_limit ? limit_file : 1;
+    const int output = limit_file >= 0 && !setup.errors_at_limit ? limit_file : 1;
     const int errors = limit_file >= 0 && setup.errors_at_limit ? limit_file : 2;
     const rlimit file_limit{setup.file_limit, setup.file_limit};
     const rlimit stack_limit{setup.stack_limit, setup.stack_limit};
@@ -91,8 +89,7 @@ CommandResult run(const std::vector<std::string>& argv, const fs::path& cwd, con
             ::kill(child, setup.signal);
         };
     }
-    const CommandResult result = run_program(args, cwd, program);
-    if (broken[1] >= 0) ::close(broken[1]);
+    const CommandResult result = run_executable(args, cwd, program);
     if (limit_file >= 0) ::close(limit_file);
     return result;
 #endif
@@ -172,9 +169,6 @@ TEST(StandardDescriptors, ClosedOnesNeverReceiveTheRunsTexts) {
 // A reader that went away: the compile's output is committed, one line says that
 // standard output failed, and the status is 1.
 TEST(StandardDescriptors, BrokenPipeCommitsTheOutputAndFailsTheRun) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: SIGPIPE and pipes set up with fork";
-#else
     const std::vector<std::string> argv = {"enemies", "t.txt", "out.trn"};
     const auto expected = reference_output(argv, "out.trn");
     TempDir dir;
@@ -186,7 +180,6 @@ TEST(StandardDescriptors, BrokenPipeCommitsTheOutputAndFailsTheRun) {
     EXPECT_EQ(result.errors, "enemies: error: cannot write standard output: Broken pipe\n");
     EXPECT_EQ(read_file(dir.path() / "out.trn"), expected);
     EXPECT_TRUE(leftovers(dir.path()).empty());
-#endif
 }
 
 // Standard output that cannot grow (a full device): every program's texts.
@@ -270,6 +263,13 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
 // file or directory is left, and the output and previews are either the old
 // ones or the whole new ones. SIGKILL cannot be caught: it is sent to runs
 // without previews, whose one output file is unnamed until its commit.
+//
+// Windows' Ctrl+C and Ctrl+Break, which the programs' console control handler
+// answers the same way, have no such test: under Wine without a terminal, as
+// the tests run, GenerateConsoleCtrlEvent fails (ERROR_INVALID_ACCESS) for a
+// program started in a process group of its own (CREATE_NEW_PROCESS_GROUP), and
+// with a terminal Ctrl+Break to that group fails too (ERROR_INVALID_HANDLE): no
+// event reaches the program.
 TEST(Signals, LeaveNothingBehindAtAnyMoment) {
 #ifdef _WIN32
     GTEST_SKIP() << "POSIX only: signals (kill)";
@@ -519,17 +519,17 @@ TEST(FileSets, AreAllOrNothing) {
         setup.file_limit = 12000;  // the PhotoFile (11.7 KB) fits, a preview (12.5 KB) does not
 #endif
         const CommandResult result = run({"photos", "p.txt", "out.dat", "--preview", "set"}, dir.path(), setup);
-#ifdef _WIN32
-        ::CloseHandle(held);
-        EXPECT_EQ(read_text_file(dir.path() / "out.dat"), old_output);
-        fs::remove(dir.path() / "out.dat");
-#endif
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(fs::exists(dir.path() / "set"), existing);
         if (existing) {
             EXPECT_TRUE(fs::is_empty(dir.path() / "set"));
         }
+#ifdef _WIN32
+        ::CloseHandle(held);
+        EXPECT_EQ(read_text_file(dir.path() / "out.dat"), old_output);
+#else
         EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
+#endif
         EXPECT_TRUE(leftovers(dir.path()).empty());
     }
 }

@@ -181,17 +181,25 @@ CommandResult run_process(std::wstring command_line, const std::filesystem::path
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = setup.output_closed ? nullptr : output.handle();
+    // A pipe whose reading end is closed before the program starts.
+    HANDLE reader_gone = nullptr;
+    if (setup.output_reader_gone) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE reader = nullptr;
+        if (!::CreatePipe(&reader, &reader_gone, &inherit, 0)) return result;
+        ::CloseHandle(reader);
+    }
+    startup.hStdOutput = setup.output_closed ? nullptr : reader_gone ? reader_gone : output.handle();
     startup.hStdError = setup.errors_closed    ? nullptr
                         : capture_errors       ? errors.handle()
                                                : ::GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
     const std::wstring directory = cwd.wstring();
-    const DWORD flags = setup.new_process_group ? CREATE_NEW_PROCESS_GROUP : 0;
-    const BOOL started = ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+    const BOOL started = ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                           directory.c_str(), &startup, &process);
     output.close();
     errors.close();
+    if (reader_gone) ::CloseHandle(reader_gone);
     if (!started) return result;
     if (setup.started) setup.started(static_cast<int>(process.dwProcessId));
     if (process.hProcess) {
@@ -268,8 +276,8 @@ std::wstring windows_path(const std::string& path) {
 
 }  // namespace
 
-CommandResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
-                          const ProgramSetup& setup) {
+CommandResult run_executable(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                             const ProgramSetup& setup) {
     std::wstring command_line = windows_quote(windows_path(argv.at(0)));
     for (std::size_t i = 1; i < argv.size(); ++i) command_line += L" " + windows_quote(widen(argv[i]));
     return run_process(command_line, cwd, true, {}, setup);
@@ -344,8 +352,8 @@ CommandResult run_command(const std::string& command, const std::filesystem::pat
     return result;
 }
 
-CommandResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
-                          const ProgramSetup& setup) {
+CommandResult run_executable(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                             const ProgramSetup& setup) {
     CommandResult result;
     // Everything the child needs is made before the fork.
     std::vector<std::string> args = argv;
@@ -359,6 +367,10 @@ CommandResult run_program(const std::vector<std::string>& argv, const std::files
         ::close(out[0]);
         ::close(out[1]);
         return result;
+    }
+    if (setup.output_reader_gone) {
+        ::close(out[0]);
+        out[0] = -1;
     }
     const pid_t child = ::fork();
     if (child == 0) {
@@ -376,7 +388,7 @@ CommandResult run_program(const std::vector<std::string>& argv, const std::files
     if (child > 0 && setup.started) setup.started(static_cast<int>(child));
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* targets[2] = {&result.output, &result.errors};
-    int open_streams = 2;
+    int open_streams = out[0] >= 0 ? 2 : 1;
     while (open_streams > 0 && ::poll(fds, 2, -1) > 0) {
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -404,7 +416,7 @@ CommandResult run_limited(const std::vector<std::string>& argv, const std::files
     const rlimit limit{address_space_bytes, address_space_bytes};
     ProgramSetup setup;
     setup.in_child = [&limit] { return ::setrlimit(RLIMIT_AS, &limit) == 0; };
-    return run_program(argv, cwd, setup);
+    return run_executable(argv, cwd, setup);
 }
 
 #endif  // _WIN32

@@ -105,17 +105,15 @@ enum class StandardError { passed_through, captured };
 CommandResult run_command(const std::string& command, const std::filesystem::path& cwd,
                           StandardError errors = StandardError::passed_through);
 
-// How run_program starts a program beyond its arguments and directory.
+// How run_executable starts a program beyond its arguments and directory.
 struct ProgramSetup {
     // Started without standard output or standard error (POSIX: descriptor 1 or 2
     // closed; Windows: no standard handle).
     bool output_closed = false;
     bool errors_closed = false;
-#ifdef _WIN32
-    // The program leads a process group of its own, which console control events
-    // (GenerateConsoleCtrlEvent) can address.
-    bool new_process_group = false;
-#else
+    // Standard output a pipe whose reader has gone.
+    bool output_reader_gone = false;
+#ifndef _WIN32
     // Called in the child after fork, once its standard output and error go to
     // the reader and its directory is `cwd`, before the descriptors are closed
     // and the program is executed: only calls that are safe after fork. False
@@ -130,10 +128,10 @@ struct ProgramSetup {
 // Runs a program directly (no shell; argv[0] is its path) with the working
 // directory `cwd`, capturing standard output and standard error; status as
 // run_command gives it.
-CommandResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
-                          const ProgramSetup& setup = {});
+CommandResult run_executable(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                             const ProgramSetup& setup = {});
 
-// run_program with the program's address space limited to
+// run_executable with the program's address space limited to
 // `address_space_bytes` (RLIMIT_AS). POSIX only.
 CommandResult run_limited(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                           std::uint64_t address_space_bytes);
