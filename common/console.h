@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform.h"
+
 namespace corvanta {
 
 class Console {
@@ -60,7 +62,7 @@ private:
             }
         }
     }
-    static void note_failure(int& failure, int error = errno) {
+    static void note_failure(int& failure, int error = platform::stream_write_error()) {
         if (failure == 0) failure = error != 0 ? error : EIO;
     }
 

@@ -178,6 +178,11 @@ void on_termination(void (*cleanup)());
 // fail with EPIPE and EFBIG instead of ending the program without a word.
 void ignore_write_signals();
 
+// The reason a write to a standard stream just failed, as errno names it on
+// POSIX systems: EPIPE for a pipe whose reader has gone (Windows' C library
+// calls that an invalid argument).
+int stream_write_error();
+
 // While it lives, a write to a FIFO whose reader has gone fails with EPIPE
 // instead of ending the program (however the program was started).
 class BrokenPipeIgnored {

@@ -266,6 +266,8 @@ void on_termination(void (*cleanup)()) {
     }
 }
 
+int stream_write_error() { return errno; }
+
 void ignore_write_signals() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -358,16 +359,35 @@ void on_termination(void (*cleanup)()) {
 // A broken pipe is an error of the write on Windows, never a signal.
 void ignore_write_signals() {}
 
+int stream_write_error() {
+    const int error = errno;
+    if (error != EINVAL) return error;
+    const DWORD reason = ::GetLastError();
+    return reason == ERROR_NO_DATA || reason == ERROR_BROKEN_PIPE ? EPIPE : error;
+}
+
 BrokenPipeIgnored::BrokenPipeIgnored() {}
 BrokenPipeIgnored::~BrokenPipeIgnored() {}
 
 bool open_standard_descriptors() {
+    std::FILE* const streams[3] = {stdin, stdout, stderr};
     for (int fd = 0; fd <= 2; ++fd) {
-        if (::_get_osfhandle(fd) != -1) continue;
-        const int opened = ::_open("NUL", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened == fd) continue;
-        if (opened >= 0) ::_close(opened);
-        return false;
+        // A program started without this standard handle has none behind the
+        // descriptor (-1, or -2: not associated with a stream), and the C library
+        // binds the stream to no descriptor: writes to either fail with EBADF.
+        // The descriptor is opened on the null device and the stream bound to it
+        // (freopen refuses a stream without a descriptor; msvcrt's FILE is open).
+        const intptr_t handle = ::_get_osfhandle(fd);
+        if (handle == -1 || handle == -2) {
+            const int opened = ::_open("NUL", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened < 0) return false;
+            if (opened != fd) {
+                const bool moved = ::_dup2(opened, fd) == 0;
+                ::_close(opened);
+                if (!moved) return false;
+            }
+        }
+        if (::_fileno(streams[fd]) != fd) streams[fd]->_file = fd;
     }
     return true;
 }

@@ -393,15 +393,8 @@ TEST(CommandLine, PreviewFolderWithParents) {
 // one of its program's out-of-memory messages, the line on standard error and
 // status 1, leaving no file behind. Never an abort.
 TEST(CommandLine, RunningOutOfMemoryIsReported) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: address-space limits (setrlimit)";
-#else
-#ifdef CORVANTA_SANITIZED
-    GTEST_SKIP() << "the sanitizers need more address space than any limit here";
-#endif
-    const char* wrapper = std::getenv("CORVANTA_TEST_WRAPPER");
-    if (wrapper && *wrapper) GTEST_SKIP() << "the limit would apply to the wrapper";
-
+    CORVANTA_NEEDS_ADDRESS_SPACE_LIMITS();
+#ifndef _WIN32
     struct Program {
         const char* exe;
         const char* example;  // folder below examples/ and the script in it

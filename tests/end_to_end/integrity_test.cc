@@ -5,13 +5,13 @@
 // files in a temporary directory and checks the message, the exit status and
 // the files left.
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -31,29 +31,22 @@
 namespace corvanta::testing {
 namespace {
 
-// Every case here runs the programs in a child process set up with POSIX calls
-// (closed descriptors, limits, signals); on Windows each is reported as skipped.
-#ifndef _WIN32
-
 namespace fs = std::filesystem;
 
-// How the child's standard descriptors and limits are set up.
+// How the child's standard descriptors and limits are set up. Windows can start
+// a program without standard handles; the rest is POSIX.
 struct Conditions {
-    bool close_output = false;       // descriptor 1 closed
-    bool close_errors = false;       // descriptor 2 closed
+    bool close_output = false;       // descriptor 1 closed (Windows: no standard output)
+    bool close_errors = false;       // descriptor 2 closed (Windows: no standard error)
     bool broken_pipe = false;        // standard output a pipe whose reader has gone
+#ifndef _WIN32
     std::string output_at_limit;     // standard output this file, positioned at file_limit
     bool errors_at_limit = false;    // standard error that file instead
     rlim_t file_limit = RLIM_INFINITY;
     rlim_t stack_limit = RLIM_INFINITY;
     int signal = 0;                  // sent after signal_delay
     std::chrono::microseconds signal_delay{0};
-};
-
-struct Outcome {
-    int status = -1;  // the exit status, or 128 + the signal that ended it
-    std::string output;
-    std::string errors;
+#endif
 };
 
 std::string exe(const std::string& program) {
@@ -62,68 +55,44 @@ std::string exe(const std::string& program) {
     return CORVANTA_INSPECT_EXE;
 }
 
-Outcome run(const std::vector<std::string>& argv, const fs::path& cwd, const Conditions& setup = {}) {
+// Runs one of the programs (argv[0] its name) in `cwd` under `setup`; the status
+// is the exit status, or 128 + the signal that ended it.
+CommandResult run(const std::vector<std::string>& argv, const fs::path& cwd, const Conditions& setup = {}) {
     std::vector<std::string> args = argv;
     args[0] = exe(argv[0]);
-    std::vector<char*> pointers;
-    for (std::string& arg : args) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    const std::string directory = cwd.string();
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
-    if (setup.broken_pipe) {
-        ::close(out[0]);
-        out[0] = -1;
-    }
+    ProgramSetup program;
+    program.output_closed = setup.close_output;
+    program.errors_closed = setup.close_errors;
+    program.output_reader_gone = setup.broken_pipe;
+#ifdef _WIN32
+    return run_executable(args, cwd, program);
+#else
+    // In place of the reader's pipe: a file positioned at the size limit.
     int limit_file = -1;
     if (!setup.output_at_limit.empty()) {
         limit_file = ::open(setup.output_at_limit.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         ::lseek(limit_file, static_cast<off_t>(setup.file_limit), SEEK_SET);
     }
+    const int output = limit_file >= 0 && !setup.errors_at_limit ? limit_file : 1;
+    const int errors = limit_file >= 0 && setup.errors_at_limit ? limit_file : 2;
     const rlimit file_limit{setup.file_limit, setup.file_limit};
     const rlimit stack_limit{setup.stack_limit, setup.stack_limit};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int output = limit_file >= 0 && !setup.errors_at_limit ? limit_file : out[1];
-        const int errors = limit_file >= 0 && setup.errors_at_limit ? limit_file : err[1];
+    program.in_child = [&] {
         // Limits only lowered, so that the tests also run where the caller lowered them.
-        if (::dup2(output, 1) < 0 || ::dup2(errors, 2) < 0 || ::chdir(directory.c_str()) != 0 ||
-            (setup.file_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &file_limit) != 0) ||
-            (setup.stack_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_STACK, &stack_limit) != 0)) {
-            ::_exit(126);
-        }
-        if (setup.close_output) ::close(1);
-        if (setup.close_errors) ::close(2);
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    if (limit_file >= 0) ::close(limit_file);
+        return ::dup2(output, 1) >= 0 && ::dup2(errors, 2) >= 0 &&
+               (setup.file_limit == RLIM_INFINITY || ::setrlimit(RLIMIT_FSIZE, &file_limit) == 0) &&
+               (setup.stack_limit == RLIM_INFINITY || ::setrlimit(RLIMIT_STACK, &stack_limit) == 0);
+    };
     if (setup.signal != 0) {
-        std::this_thread::sleep_for(setup.signal_delay);
-        ::kill(child, setup.signal);
+        program.started = [&](int child) {
+            std::this_thread::sleep_for(setup.signal_delay);
+            ::kill(child, setup.signal);
+        };
     }
-    Outcome result;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* targets[2] = {&result.output, &result.errors};
-    while ((fds[0].fd >= 0 || fds[1].fd >= 0) && ::poll(fds, 2, -1) > 0) {
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[4096];
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                targets[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-            }
-        }
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const CommandResult result = run_executable(args, cwd, program);
+    if (limit_file >= 0) ::close(limit_file);
     return result;
+#endif
 }
 
 // Names below `dir` (at any depth) of temporary files and directories.
@@ -171,20 +140,16 @@ std::vector<std::uint8_t> reference_output(const std::vector<std::string>& argv,
                                            int photos = 3) {
     TempDir dir;
     make_project(dir.path(), photos);
-    const Outcome result = run(argv, dir.path());
+    const CommandResult result = run(argv, dir.path());
     EXPECT_EQ(result.status, 0) << result.errors;
     return read_file(dir.path() / output);
 }
 
 const std::string old_output = "an older output file";
 
-#endif  // _WIN32
-
-// Descriptors 1 or 2 closed: nothing meant for them reaches the output file.
+// Descriptors 1 or 2 closed (on Windows: started without that standard handle):
+// nothing meant for them reaches the output file.
 TEST(StandardDescriptors, ClosedOnesNeverReceiveTheRunsTexts) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: closed descriptors in a child process (fork)";
-#else
     const std::vector<std::string> argv = {"enemies", "t.txt", "out.trn", "stray"};  // a warning on stderr
     const auto expected = reference_output(argv, "out.trn");
     for (const bool close_output : {true, false}) {
@@ -194,32 +159,27 @@ TEST(StandardDescriptors, ClosedOnesNeverReceiveTheRunsTexts) {
         Conditions setup;
         setup.close_output = close_output;
         setup.close_errors = !close_output;
-        const Outcome result = run(argv, dir.path(), setup);
-        EXPECT_EQ(result.status, 0);
+        const CommandResult result = run(argv, dir.path(), setup);
+        EXPECT_EQ(result.status, 0) << result.output << result.errors;
         EXPECT_EQ(read_file(dir.path() / "out.trn"), expected);
         EXPECT_TRUE(leftovers(dir.path()).empty());
     }
-#endif
 }
 
 // A reader that went away: the compile's output is committed, one line says that
 // standard output failed, and the status is 1.
 TEST(StandardDescriptors, BrokenPipeCommitsTheOutputAndFailsTheRun) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: SIGPIPE and pipes set up with fork";
-#else
     const std::vector<std::string> argv = {"enemies", "t.txt", "out.trn"};
     const auto expected = reference_output(argv, "out.trn");
     TempDir dir;
     make_project(dir.path());
     Conditions setup;
     setup.broken_pipe = true;
-    const Outcome result = run(argv, dir.path(), setup);
+    const CommandResult result = run(argv, dir.path(), setup);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, "enemies: error: cannot write standard output: Broken pipe\n");
     EXPECT_EQ(read_file(dir.path() / "out.trn"), expected);
     EXPECT_TRUE(leftovers(dir.path()).empty());
-#endif
 }
 
 // Standard output that cannot grow (a full device): every program's texts.
@@ -240,7 +200,7 @@ TEST(StandardDescriptors, WriteErrorsOnStandardOutputFailTheRun) {
         Conditions setup;
         setup.output_at_limit = (dir.path() / "stdout").string();
         setup.file_limit = 1 << 20;  // far above every file of the run
-        const Outcome result = run(argv, dir.path(), setup);
+        const CommandResult result = run(argv, dir.path(), setup);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, argv[0] + ": error: cannot write standard output: File too large\n");
     }
@@ -250,7 +210,7 @@ TEST(StandardDescriptors, WriteErrorsOnStandardOutputFailTheRun) {
     setup.output_at_limit = (dir.path() / "stderr").string();
     setup.errors_at_limit = true;
     setup.file_limit = 1 << 20;
-    const Outcome result = run({"enemies", "t.txt", "warned.trn", "stray"}, dir.path(), setup);
+    const CommandResult result = run({"enemies", "t.txt", "warned.trn", "stray"}, dir.path(), setup);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(read_file(dir.path() / "warned.trn"), read_file(dir.path() / "out.trn"));
 #endif
@@ -285,7 +245,7 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
         if (!c.target.empty()) write_file(dir.path() / c.target, old_output);
         Conditions setup;
         setup.file_limit = c.limit;
-        const Outcome result = run(c.argv, dir.path(), setup);
+        const CommandResult result = run(c.argv, dir.path(), setup);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, c.error);
         if (!c.target.empty()) {
@@ -303,6 +263,13 @@ TEST(FileSizeLimit, EveryWriterFailsWithAMessage) {
 // file or directory is left, and the output and previews are either the old
 // ones or the whole new ones. SIGKILL cannot be caught: it is sent to runs
 // without previews, whose one output file is unnamed until its commit.
+//
+// Windows' Ctrl+C and Ctrl+Break, which the programs' console control handler
+// answers the same way, have no such test: under Wine without a terminal, as
+// the tests run, GenerateConsoleCtrlEvent fails (ERROR_INVALID_ACCESS) for a
+// program started in a process group of its own (CREATE_NEW_PROCESS_GROUP), and
+// with a terminal Ctrl+Break to that group fails too (ERROR_INVALID_HANDLE): no
+// event reaches the program.
 TEST(Signals, LeaveNothingBehindAtAnyMoment) {
 #ifdef _WIN32
     GTEST_SKIP() << "POSIX only: signals (kill)";
@@ -330,7 +297,7 @@ TEST(Signals, LeaveNothingBehindAtAnyMoment) {
         if (attempt % 2 == 1) fs::create_directory(dir.path() / "previews");  // a directory that exists
         const std::vector<std::string> argv =
             signal == SIGKILL ? std::vector<std::string>(with_previews.begin(), with_previews.begin() + 3) : with_previews;
-        const Outcome result = run(argv, dir.path(), setup);
+        const CommandResult result = run(argv, dir.path(), setup);
         EXPECT_TRUE(result.status == 0 || result.status == 128 + signal) << result.status << " " << result.errors;
         EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
         const auto output = read_file(dir.path() / "out.dat");
@@ -347,25 +314,47 @@ TEST(Signals, LeaveNothingBehindAtAnyMoment) {
 #endif
 }
 
-// An output that is one of the run's inputs, under its own name, another name
-// or a link: one line, status 1, the input as it was.
+// An output that is one of the run's inputs.
+struct InputAsOutput {
+    std::vector<std::string> argv;
+    std::string input;  // the file that must stay as it was
+    std::string error;
+};
+
+// Runs each case in a project with a symbolic link "link.trn" (where the system
+// lets users make one) and a hard link "hard.trn" to t.txt: one line, status 1,
+// the input as it was.
+void expect_refused(const std::vector<InputAsOutput>& cases) {
+    for (const InputAsOutput& c : cases) {
+        SCOPED_TRACE(c.argv[1] + " " + c.argv[2]);
+        TempDir dir;
+        make_project(dir.path());
+#ifndef _WIN32
+        fs::create_symlink("t.txt", dir.path() / "link.trn");
+#endif
+        fs::create_hard_link(dir.path() / "t.txt", dir.path() / "hard.trn");
+        write_file(dir.path() / "title.png",
+                   encode_indexed_png(picture_width, picture_height,
+                                      std::vector<std::uint8_t>(Picture().pixels.size(), 5), ramp_palette()));
+        write_file(dir.path() / "q.txt", "PHOTO NUMBER=0\nFILENAME=title.png\n");
+        const auto before = read_file(dir.path() / c.input);
+        const CommandResult result = run(c.argv, dir.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, c.error);
+        EXPECT_EQ(read_file(dir.path() / c.input), before);
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+    }
+}
+
+// An output that is one of the run's inputs, under its own name or another
+// name (a hard link) is refused.
 TEST(InputsAsOutputs, AreRefusedAndKept) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: runs set up with fork, and symbolic links";
-#else
-    struct Case {
-        std::vector<std::string> argv;
-        std::string input;  // the file that must stay as it was
-        std::string error;
-    };
-    const std::vector<Case> cases = {
+    expect_refused({
         {{"enemies", "t.txt", "t.txt"}, "t.txt", "enemies: error: 't.txt' is an input of this run; nothing was written\n"},
         {{"enemies", "t.txt", "title.pcx"}, "title.pcx",
          "enemies: error: 'title.pcx' is an input of this run; nothing was written\n"},
         {{"enemies", "t.txt", "english.dat"}, "english.dat",
          "enemies: error: 'english.dat' is an input of this run; nothing was written\n"},
-        {{"enemies", "t.txt", "link.trn"}, "t.txt",
-         "enemies: error: 'link.trn' is the input 't.txt' of this run; nothing was written\n"},
         {{"enemies", "t.txt", "hard.trn"}, "t.txt",
          "enemies: error: 'hard.trn' is the input 't.txt' of this run; nothing was written\n"},
         {{"photos", "p.txt", "p.txt"}, "p.txt", "photos: error: 'p.txt' is an input of this run; nothing was written\n"},
@@ -373,25 +362,16 @@ TEST(InputsAsOutputs, AreRefusedAndKept) {
          "photos: error: 'face.pcx' is an input of this run; nothing was written\n"},
         {{"photos", "q.txt", "title.png"}, "title.png",
          "photos: error: 'title.png' is an input of this run; nothing was written\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.argv[1] + " " + c.argv[2]);
-        TempDir dir;
-        make_project(dir.path());
-        fs::create_symlink("t.txt", dir.path() / "link.trn");
-        fs::create_hard_link(dir.path() / "t.txt", dir.path() / "hard.trn");
-        write_file(dir.path() / "title.png",
-                   encode_indexed_png(picture_width, picture_height,
-                                      std::vector<std::uint8_t>(Picture().pixels.size(), 5), ramp_palette()));
-        write_file(dir.path() / "q.txt", "PHOTO NUMBER=0\nFILENAME=title.png\n");
-        const auto before = read_file(dir.path() / c.input);
-        const Outcome result = run(c.argv, dir.path());
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.errors, c.error);
-        EXPECT_EQ(read_file(dir.path() / c.input), before);
-        EXPECT_TRUE(leftovers(dir.path()).empty());
-    }
-#endif
+    });
+}
+
+// And so is one through a symbolic link.
+TEST(InputsAsOutputs, AreRefusedThroughSymbolicLinks) {
+    CORVANTA_POSIX_ONLY("symbolic links (ordinary users cannot make them on Windows)");
+    expect_refused({
+        {{"enemies", "t.txt", "link.trn"}, "t.txt",
+         "enemies: error: 'link.trn' is the input 't.txt' of this run; nothing was written\n"},
+    });
 }
 
 // Run as root, a replaced file keeps its owner, group and mode: the output file
@@ -428,10 +408,9 @@ TEST(Ownership, ReplacedFileKeepsOwnerGroupAndMode) {
 // What a set's directory may hold under the names the set writes: a link (to a
 // file outside, which must stay as it was), a FIFO (no hang) or a directory.
 // Each is an error naming it, status 1, and none of the set is written.
-TEST(FileSets, NeverWriteThroughLinksOrIntoSpecialFiles) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: symbolic links and FIFOs";
-#else
+enum class Entry { link, fifo, directory };
+
+void expect_entry_refused(Entry entry) {
     struct Case {
         std::vector<std::string> argv;  // the set goes into "set"
         std::string name;               // the entry made in "set"
@@ -442,48 +421,50 @@ TEST(FileSets, NeverWriteThroughLinksOrIntoSpecialFiles) {
         {{"photos", "p.txt", "out.dat", "--preview", "set"}, "photo-000.png"},
         {{"enemies", "t.txt", "out.trn", "--preview", "set"}, "picture-english.png"},
     };
-    enum class Entry { link, fifo, directory };
     for (const Case& c : cases) {
-        for (const Entry entry : {Entry::link, Entry::fifo, Entry::directory}) {
-            SCOPED_TRACE(c.argv[1] + " " + c.name + " as entry " + std::to_string(static_cast<int>(entry)));
-            TempDir dir;
-            make_project(dir.path());
-            ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
-            fs::create_directory(dir.path() / "set");
-            write_file(dir.path() / "elsewhere", old_output);
-            const fs::path taken = dir.path() / "set" / c.name;
-            std::string error;
-            if (entry == Entry::link) {
-                fs::create_symlink("../elsewhere", taken);
-                error = "'set/" + c.name + "' is a symbolic link; nothing was written";
-            } else if (entry == Entry::fifo) {
-                ASSERT_EQ(::mkfifo(taken.c_str(), 0644), 0);
-                error = "'set/" + c.name + "' is not a regular file; nothing was written";
-            } else {
-                fs::create_directory(taken);
-                error = "cannot write 'set/" + c.name + "': Is a directory";
-            }
-            const Outcome result = run(c.argv, dir.path());
-            EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.errors, c.argv[0] + ": error: " + error + "\n");
-            EXPECT_EQ(read_text_file(dir.path() / "elsewhere"), old_output);
-            std::vector<std::string> in_set;
-            for (const auto& e : fs::directory_iterator(dir.path() / "set")) in_set.push_back(e.path().filename());
-            EXPECT_EQ(in_set, std::vector<std::string>{c.name});
-            EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
-            EXPECT_FALSE(fs::exists(dir.path() / "out.trn"));
-            EXPECT_TRUE(leftovers(dir.path()).empty());
-        }
-    }
+        SCOPED_TRACE(c.argv[1] + " " + c.name + " as entry " + std::to_string(static_cast<int>(entry)));
+        TempDir dir;
+        make_project(dir.path());
+        ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
+        fs::create_directory(dir.path() / "set");
+        write_file(dir.path() / "elsewhere", old_output);
+        const fs::path taken = dir.path() / "set" / c.name;
+        std::string error;
+        if (entry == Entry::link) {
+            fs::create_symlink("../elsewhere", taken);
+            error = "'set/" + c.name + "' is a symbolic link; nothing was written";
+        } else if (entry == Entry::fifo) {
+#ifndef _WIN32
+            ASSERT_EQ(::mkfifo(taken.c_str(), 0644), 0);
 #endif
+            error = "'set/" + c.name + "' is not a regular file; nothing was written";
+        } else {
+            fs::create_directory(taken);
+            error = "cannot write 'set/" + c.name + "': Is a directory";
+        }
+        const CommandResult result = run(c.argv, dir.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, c.argv[0] + ": error: " + error + "\n");
+        EXPECT_EQ(read_text_file(dir.path() / "elsewhere"), old_output);
+        std::vector<std::string> in_set;
+        for (const auto& e : fs::directory_iterator(dir.path() / "set")) in_set.push_back(e.path().filename().string());
+        EXPECT_EQ(in_set, std::vector<std::string>{c.name});
+        EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
+        EXPECT_FALSE(fs::exists(dir.path() / "out.trn"));
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+    }
 }
+
+TEST(FileSets, NeverWriteThroughLinksOrIntoSpecialFiles) {
+    CORVANTA_POSIX_ONLY("symbolic links and FIFOs");
+    for (const Entry entry : {Entry::link, Entry::fifo}) expect_entry_refused(entry);
+}
+
+TEST(FileSets, NeverWriteOverADirectory) { expect_entry_refused(Entry::directory); }
 
 // --decompile writes only into a new or empty directory; --force replaces the
 // project's own files, says which, and keeps every other file.
 TEST(FileSets, DecompileRefusesAProjectUnlessForced) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: runs set up with fork";
-#else
     TempDir dir;
     make_project(dir.path());
     ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);
@@ -491,15 +472,15 @@ TEST(FileSets, DecompileRefusesAProjectUnlessForced) {
     write_file(dir.path() / "proj" / "tournament.txt", "// my own script\n");
     write_file(dir.path() / "proj" / "notes.txt", "mine");
 
-    const Outcome refused = run({"inspect", "--decompile", "proj", "big.trn"}, dir.path());
+    const CommandResult refused = run({"inspect", "--decompile", "proj", "big.trn"}, dir.path());
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.output, "");
     EXPECT_EQ(refused.errors, "inspect: error: 'proj' is not empty; give --force to write the project into it\n");
     EXPECT_EQ(read_text_file(dir.path() / "proj" / "tournament.txt"), "// my own script\n");
 
-    const Outcome forced = run({"inspect", "--decompile", "proj", "--force", "big.trn"}, dir.path());
+    const CommandResult forced = run({"inspect", "--decompile", "proj", "--force", "big.trn"}, dir.path());
     EXPECT_EQ(forced.status, 0);
-    EXPECT_EQ(forced.output, "rebuild: identical\n");
+    EXPECT_EQ(forced.output, console_text("rebuild: identical\n"));
     EXPECT_EQ(forced.errors,
               "inspect: warning: --force replaced 'proj/tournament.txt', 'proj/picture_english.png', 'proj/english.dat'\n");
     EXPECT_EQ(read_text_file(dir.path() / "proj" / "notes.txt"), "mine");
@@ -509,38 +490,48 @@ TEST(FileSets, DecompileRefusesAProjectUnlessForced) {
     fs::create_directory(dir.path() / "d");
     fs::copy_file(dir.path() / "big.trn", dir.path() / "d" / "tournament.txt");
     const auto before = read_file(dir.path() / "d" / "tournament.txt");
-    const Outcome over_input = run({"inspect", "--decompile", "d", "--force", "d/tournament.txt"}, dir.path());
+    const CommandResult over_input = run({"inspect", "--decompile", "d", "--force", "d/tournament.txt"}, dir.path());
     EXPECT_EQ(over_input.status, 1);
     EXPECT_EQ(over_input.errors, "inspect: error: 'd/tournament.txt' is an input of this run; nothing was written\n");
     EXPECT_EQ(read_file(dir.path() / "d" / "tournament.txt"), before);
     EXPECT_TRUE(leftovers(dir.path()).empty());
-#endif
 }
 
 // A set that fails part way leaves none of its files: a new DIR does not appear,
-// an existing one gets no new file, and the PhotoFile is not written either.
+// an existing one gets no new file, and the PhotoFile is not written either. A
+// file size limit stops the second preview; Windows has none, and there the
+// PhotoFile, written after the previews and before they take their names, is
+// open in another program that does not let it be replaced.
 TEST(FileSets, AreAllOrNothing) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: runs set up with fork";
-#else
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "existing directory" : "new directory");
         TempDir dir;
         make_project(dir.path());
         if (existing) fs::create_directory(dir.path() / "set");
         Conditions setup;
-        setup.file_limit = 12000;  // the PhotoFile (11.7 KB) fits, a preview (12.5 KB) does not
         write_file(dir.path() / "p.txt", "PHOTO NUMBER=0\nFILENAME=face.pcx\nPHOTO NUMBER=1\n");
-        const Outcome result = run({"photos", "p.txt", "out.dat", "--preview", "set"}, dir.path(), setup);
+#ifdef _WIN32
+        write_file(dir.path() / "out.dat", old_output);
+        const HANDLE held = ::CreateFileW((dir.path() / "out.dat").wstring().c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+#else
+        setup.file_limit = 12000;  // the PhotoFile (11.7 KB) fits, a preview (12.5 KB) does not
+#endif
+        const CommandResult result = run({"photos", "p.txt", "out.dat", "--preview", "set"}, dir.path(), setup);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(fs::exists(dir.path() / "set"), existing);
         if (existing) {
             EXPECT_TRUE(fs::is_empty(dir.path() / "set"));
         }
+#ifdef _WIN32
+        ::CloseHandle(held);
+        EXPECT_EQ(read_text_file(dir.path() / "out.dat"), old_output);
+#else
         EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));
+#endif
         EXPECT_TRUE(leftovers(dir.path()).empty());
     }
-#endif
 }
 
 // Every program runs with a 256 KB stack.
@@ -564,7 +555,7 @@ TEST(Stack, ProgramsRunWithASmallStack) {
     };
     for (const auto& argv : runs) {
         SCOPED_TRACE(argv[0] + " " + argv[1]);
-        const Outcome result = run(argv, dir.path(), setup);
+        const CommandResult result = run(argv, dir.path(), setup);
         EXPECT_EQ(result.status, 0) << result.errors;
     }
 #endif
@@ -574,14 +565,8 @@ TEST(Stack, ProgramsRunWithASmallStack) {
 // lets the run complete: every run ends with a message (out of memory) or
 // succeeds, never by a signal, and leaves no temporary file.
 TEST(AddressSpaceLimits, SetWritersFailWithAMessageNeverASignal) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: address-space limits (setrlimit)";
-#else
-#ifdef CORVANTA_SANITIZED
-    GTEST_SKIP() << "the sanitizers need more address space than any limit here";
-#endif
-    const char* wrapper = std::getenv("CORVANTA_TEST_WRAPPER");
-    if (wrapper && *wrapper) GTEST_SKIP() << "the limit would apply to the wrapper";
+    CORVANTA_NEEDS_ADDRESS_SPACE_LIMITS();
+#ifndef _WIN32
     TempDir dir;
     make_project(dir.path());
     ASSERT_EQ(run({"enemies", "t.txt", "big.trn"}, dir.path()).status, 0);

@@ -170,25 +170,38 @@ private:
 };
 
 // Runs `command_line` with standard output (and standard error, when
-// `capture_errors`) going to files. `finished` tells from the output whether a
-// child that Windows gives no handle for (a host program Wine starts) is done.
+// `capture_errors`) going to files, and as `setup` says. `finished` tells from
+// the output whether a child that Windows gives no handle for (a host program
+// Wine starts) is done.
 CommandResult run_process(std::wstring command_line, const std::filesystem::path& cwd, bool capture_errors,
-                          const std::function<bool(const std::string&)>& finished) {
+                          const std::function<bool(const std::string&)>& finished, const ProgramSetup& setup = {}) {
     CommandResult result;
     CaptureFile output, errors;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = output.handle();
-    startup.hStdError = capture_errors ? errors.handle() : ::GetStdHandle(STD_ERROR_HANDLE);
+    // A pipe whose reading end is closed before the program starts.
+    HANDLE reader_gone = nullptr;
+    if (setup.output_reader_gone) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE reader = nullptr;
+        if (!::CreatePipe(&reader, &reader_gone, &inherit, 0)) return result;
+        ::CloseHandle(reader);
+    }
+    startup.hStdOutput = setup.output_closed ? nullptr : reader_gone ? reader_gone : output.handle();
+    startup.hStdError = setup.errors_closed    ? nullptr
+                        : capture_errors       ? errors.handle()
+                                               : ::GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
     const std::wstring directory = cwd.wstring();
     const BOOL started = ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                           directory.c_str(), &startup, &process);
     output.close();
     errors.close();
+    if (reader_gone) ::CloseHandle(reader_gone);
     if (!started) return result;
+    if (setup.started) setup.started(static_cast<int>(process.dwProcessId));
     if (process.hProcess) {
         ::WaitForSingleObject(process.hProcess, INFINITE);
         DWORD status = 0;
@@ -247,7 +260,28 @@ std::wstring windows_quote(const std::wstring& argument) {
     return quoted + L"\"";
 }
 
+// The Windows path of the host's `path` where Wine runs the program, else
+// `path` as it is.
+std::wstring windows_path(const std::string& path) {
+    using DosName = wchar_t* (*)(const char*);
+    const auto dos_name = reinterpret_cast<DosName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_dos_file_name")));
+    if (!dos_name || path.empty() || path[0] != '/') return widen(path);
+    wchar_t* name = dos_name(path.c_str());
+    if (!name) return widen(path);
+    std::wstring dos = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return dos;
+}
+
 }  // namespace
+
+CommandResult run_executable(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                             const ProgramSetup& setup) {
+    std::wstring command_line = windows_quote(windows_path(argv.at(0)));
+    for (std::size_t i = 1; i < argv.size(); ++i) command_line += L" " + windows_quote(widen(argv[i]));
+    return run_process(command_line, cwd, true, {}, setup);
+}
 
 CommandResult run_command(const std::string& command, const std::filesystem::path& cwd, StandardError errors) {
     const char* shell = std::getenv("CORVANTA_TEST_SHELL");
@@ -318,8 +352,8 @@ CommandResult run_command(const std::string& command, const std::filesystem::pat
     return result;
 }
 
-CommandResult run_limited(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
-                          std::uint64_t address_space_bytes) {
+CommandResult run_executable(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                             const ProgramSetup& setup) {
     CommandResult result;
     // Everything the child needs is made before the fork.
     std::vector<std::string> args = argv;
@@ -327,24 +361,34 @@ CommandResult run_limited(const std::vector<std::string>& argv, const std::files
     for (std::string& arg : args) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
     const std::string directory = cwd.string();
-    const rlimit limit{address_space_bytes, address_space_bytes};
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return result;
-    if (::pipe2(err, O_CLOEXEC) != 0) return result;
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return result;
+    }
+    if (setup.output_reader_gone) {
+        ::close(out[0]);
+        out[0] = -1;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         if (::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0 || ::chdir(directory.c_str()) != 0 ||
-            ::setrlimit(RLIMIT_AS, &limit) != 0) {
+            (setup.in_child && !setup.in_child())) {
             ::_exit(126);
         }
+        if (setup.output_closed) ::close(1);
+        if (setup.errors_closed) ::close(2);
         ::execv(pointers[0], pointers.data());
         ::_exit(127);
     }
     ::close(out[1]);
     ::close(err[1]);
+    if (child > 0 && setup.started) setup.started(static_cast<int>(child));
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* targets[2] = {&result.output, &result.errors};
-    int open_streams = 2;
+    int open_streams = out[0] >= 0 ? 2 : 1;
     while (open_streams > 0 && ::poll(fds, 2, -1) > 0) {
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -359,12 +403,36 @@ CommandResult run_limited(const std::vector<std::string>& argv, const std::files
             }
         }
     }
+    for (const pollfd& fd : fds) {
+        if (fd.fd >= 0) ::close(fd.fd);
+    }
     int status = 0;
     if (child > 0 && ::waitpid(child, &status, 0) == child) result.status = exit_status(status);
     return result;
 }
 
+CommandResult run_limited(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                          std::uint64_t address_space_bytes) {
+    const rlimit limit{address_space_bytes, address_space_bytes};
+    ProgramSetup setup;
+    setup.in_child = [&limit] { return ::setrlimit(RLIMIT_AS, &limit) == 0; };
+    return run_executable(argv, cwd, setup);
+}
+
 #endif  // _WIN32
+
+const char* address_space_limits_unusable() {
+#ifdef _WIN32
+    return "POSIX only: address-space limits (setrlimit)";
+#else
+#ifdef CORVANTA_SANITIZED
+    return "the sanitizers need more address space than any limit here";
+#endif
+    const char* wrapper = std::getenv("CORVANTA_TEST_WRAPPER");
+    if (wrapper && *wrapper) return "the limit would apply to the wrapper";
+    return nullptr;
+#endif
+}
 
 }  // namespace corvanta::testing
 

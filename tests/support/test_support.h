@@ -35,6 +35,15 @@
 #define CORVANTA_POSIX_ONLY(reason) static_cast<void>(reason)
 #endif
 
+// Skips a test that limits the programs' address space where that cannot mean
+// what the test means (see address_space_limits_unusable).
+#define CORVANTA_NEEDS_ADDRESS_SPACE_LIMITS()                                                  \
+    do {                                                                                       \
+        if (const char* unusable = ::corvanta::testing::address_space_limits_unusable()) {   \
+            GTEST_SKIP() << unusable;                                                          \
+        }                                                                                      \
+    } while (false)
+
 namespace corvanta::testing {
 
 // What a program prints on standard output as `text` reads in the test: a
@@ -96,11 +105,41 @@ enum class StandardError { passed_through, captured };
 CommandResult run_command(const std::string& command, const std::filesystem::path& cwd,
                           StandardError errors = StandardError::passed_through);
 
-// Runs a program directly (no shell) with the working directory `cwd` and its
-// address space limited to `address_space_bytes` (RLIMIT_AS), capturing standard
-// output and standard error; status as run_command gives it.
+// How run_executable starts a program beyond its arguments and directory.
+struct ProgramSetup {
+    // Started without standard output or standard error (POSIX: descriptor 1 or 2
+    // closed; Windows: no standard handle).
+    bool output_closed = false;
+    bool errors_closed = false;
+    // Standard output a pipe whose reader has gone.
+    bool output_reader_gone = false;
+#ifndef _WIN32
+    // Called in the child after fork, once its standard output and error go to
+    // the reader and its directory is `cwd`, before the descriptors are closed
+    // and the program is executed: only calls that are safe after fork. False
+    // ends the child with status 126.
+    std::function<bool()> in_child;
+#endif
+    // Called once the program runs, with its process id, before its output is
+    // collected.
+    std::function<void(int)> started;
+};
+
+// Runs a program directly (no shell; argv[0] is its path) with the working
+// directory `cwd`, capturing standard output and standard error; status as
+// run_command gives it.
+CommandResult run_executable(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                             const ProgramSetup& setup = {});
+
+// run_executable with the program's address space limited to
+// `address_space_bytes` (RLIMIT_AS). POSIX only.
 CommandResult run_limited(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                           std::uint64_t address_space_bytes);
+
+// Why a test that limits the programs' address space cannot run here (no such
+// limit on Windows, the sanitizers' needs, a wrapper the limit would apply to),
+// or null when it can.
+const char* address_space_limits_unusable();
 
 // Runs `body` in-process as the main of a program named `program` (through
 // run_program, with no arguments) and returns its status and what it printed: a
