@@ -118,6 +118,11 @@ std::vector<std::string> FileSet::commit() {
         if (const int error = temporary_directory_.commit(directory_)) fail_directory(error);
         return {};
     }
+    // Every file is asked first, so that one held open by another program
+    // (Windows) stops the set before any file of it is replaced.
+    for (const std::string& name : names_) {
+        if (const int error = directory_handle_.may_replace(name)) fail_write(path_of(name), error);
+    }
     for (std::size_t i = 0; i < files_.size(); ++i) {
         if (const int error = files_[i]->commit(names_[i])) fail_write(path_of(names_[i]), error);
     }

@@ -146,6 +146,10 @@ public:
     // in one step that is durable once it returns. 0 or errno; a target open in
     // another program (Windows) gives EACCES.
     int rename(const std::string& from, const std::string& to) const;
+    // Whether a rename could replace `name` now: 0, or errno. Only Windows says
+    // no (EACCES), for a file another program holds open without allowing that;
+    // a set of files asks for each before it replaces any.
+    int may_replace(const std::string& name) const;
     void remove(const std::string& name) const;
     bool has_entries() const;
     // Makes the renames and new files in the directory durable (where a

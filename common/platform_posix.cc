@@ -157,6 +157,8 @@ int Directory::rename(const std::string& from, const std::string& to) const {
     return 0;
 }
 
+int Directory::may_replace(const std::string&) const { return 0; }
+
 void Directory::remove(const std::string& name) const { ::unlinkat(fd_, name.c_str(), 0); }
 
 bool Directory::has_entries() const {

@@ -296,6 +296,20 @@ int Directory::rename(const std::string& from, const std::string& to) const {
     return errno_of(::GetLastError());
 }
 
+int Directory::may_replace(const std::string& name) const {
+    // A rename over the file needs it opened for deletion, which fails where
+    // another program opened it without delete sharing; so does this open.
+    const HANDLE file = ::CreateFileW(wide(join(path_, name)).c_str(), DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : errno_of(error);
+    }
+    ::CloseHandle(file);
+    return 0;
+}
+
 void Directory::remove(const std::string& name) const { ::DeleteFileW(wide(join(path_, name)).c_str()); }
 
 bool Directory::has_entries() const {

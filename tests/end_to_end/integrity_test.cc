@@ -534,6 +534,36 @@ TEST(FileSets, AreAllOrNothing) {
     }
 }
 
+// A set written into a directory that holds an earlier one, while another
+// program holds one of its files open (Windows): the run fails naming that file,
+// and no file of the earlier set is replaced, whichever of them is held.
+TEST(FileSets, HeldFileStopsTheWholeSetOnWindows) {
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows only: elsewhere a file open in another program is replaced all the same";
+#else
+    for (const std::string held_name : {"photos.png", "photo-000.png", "photo-002.png"}) {
+        SCOPED_TRACE(held_name);
+        TempDir dir;
+        make_project(dir.path());
+        fs::create_directory(dir.path() / "set");
+        for (const char* name : {"photos.png", "photo-000.png", "photo-001.png", "photo-002.png"}) {
+            write_file(dir.path() / "set" / name, old_output);
+        }
+        const HANDLE held = ::CreateFileW((dir.path() / "set" / held_name).wstring().c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const CommandResult result = run({"photos", "p.txt", "out.dat", "--preview", "set"}, dir.path());
+        ::CloseHandle(held);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.errors.find(held_name), std::string::npos) << result.errors;
+        for (const char* name : {"photos.png", "photo-000.png", "photo-001.png", "photo-002.png"}) {
+            EXPECT_EQ(read_text_file(dir.path() / "set" / name), old_output) << name;
+        }
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+    }
+#endif
+}
+
 // Every program runs with a 256 KB stack.
 TEST(Stack, ProgramsRunWithASmallStack) {
 #ifdef _WIN32
