@@ -58,6 +58,12 @@ inline std::string_view file_name(std::string_view path) {
 // The current directory (UTF-8); empty when the system cannot tell it.
 std::string current_directory();
 
+#ifdef _WIN32
+// UTF-8 as the UTF-16 the system's wide functions take (std::filesystem would
+// take the bytes in the C library's code page).
+std::wstring wide(const std::string& text);
+#endif
+
 // Opens `path` for reading (binary, not inherited). A descriptor, or -1 with
 // errno. A directory may open (POSIX) or fail with EISDIR (Windows).
 int open_for_reading(const std::string& path);

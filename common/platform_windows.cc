@@ -18,7 +18,6 @@
 #include "common/platform.h"
 
 namespace corvanta::platform {
-namespace {
 
 std::wstring wide(const std::string& text) {
     if (text.empty()) return {};
@@ -27,6 +26,8 @@ std::wstring wide(const std::string& text) {
     ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
     return result;
 }
+
+namespace {
 
 std::string narrow(const std::wstring& text) {
     if (text.empty()) return {};

@@ -21,6 +21,7 @@
 
 #include "enemies/language_file.h"
 #include "common/pcx_writer.h"
+#include "common/platform.h"
 
 namespace corvanta::testing {
 
@@ -219,15 +220,7 @@ CommandResult run_process(std::wstring command_line, const std::filesystem::path
     return result;
 }
 
-// UTF-8 to UTF-16 (std::filesystem would take the bytes in the C library's
-// code page).
-std::wstring widen(const std::string& text) {
-    if (text.empty()) return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
+using platform::wide;
 
 // The host's path of `path` where Wine runs the program (its shell knows only
 // those), else `path` as it is.
@@ -266,9 +259,9 @@ std::wstring windows_path(const std::string& path) {
     using DosName = wchar_t* (*)(const char*);
     const auto dos_name = reinterpret_cast<DosName>(
         reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_dos_file_name")));
-    if (!dos_name || path.empty() || path[0] != '/') return widen(path);
+    if (!dos_name || path.empty() || path[0] != '/') return wide(path);
     wchar_t* name = dos_name(path.c_str());
-    if (!name) return widen(path);
+    if (!name) return wide(path);
     std::wstring dos = name;
     ::HeapFree(::GetProcessHeap(), 0, name);
     return dos;
@@ -279,7 +272,7 @@ std::wstring windows_path(const std::string& path) {
 CommandResult run_executable(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                              const ProgramSetup& setup) {
     std::wstring command_line = windows_quote(windows_path(argv.at(0)));
-    for (std::size_t i = 1; i < argv.size(); ++i) command_line += L" " + windows_quote(widen(argv[i]));
+    for (std::size_t i = 1; i < argv.size(); ++i) command_line += L" " + windows_quote(wide(argv[i]));
     return run_process(command_line, cwd, true, {}, setup);
 }
 
@@ -301,7 +294,7 @@ CommandResult run_command(const std::string& command, const std::filesystem::pat
     errors_file.close();
     const std::string redirected =
         errors == StandardError::captured ? script + " 2>" + shell_quote(host_path(errors_file.path())) : script;
-    CommandResult result = run_process(windows_quote(widen(sh)) + L" -c " + windows_quote(widen(redirected)), cwd, false,
+    CommandResult result = run_process(windows_quote(wide(sh)) + L" -c " + windows_quote(wide(redirected)), cwd, false,
                                        finished);
     if (errors == StandardError::captured) result.errors = errors_file.contents();
     const auto at = result.output.rfind(marker);
